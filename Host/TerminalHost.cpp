@@ -1,0 +1,196 @@
+#include "Host/TerminalHost.h"
+
+#include <cstdlib>
+
+#include "Platform/VCL/Forms.h"
+#include "Source/Units/uModuleFrame.h"
+
+namespace {
+// Values never echoed to the output.
+bool IsSecret(const std::string& name)
+{
+    return name == "Trade.Password";
+}
+} // namespace
+
+TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
+    : FOutput(std::move(output)),
+      FValues(settings.Section("Values")),
+      FSkin(settings.Section("Skin")),
+      FUserDataDir(settings.Folder("Folders", "UserData")),
+      FCommonRoot(settings.Folder("Folders", "CommonRoot")),
+      FUserRoot(settings.Folder("Folders", "UserRoot")),
+      FDataDir(settings.Folder("Folders", "Data"))
+{
+    for (const auto& [name, text] : settings.Section("Ask"))
+        FAskAnswers.push_back(std::atoi(text.c_str()));
+    FState.ActiveModuleCaption = settings.Get("State", "ActiveModuleCaption");
+    FState.QuoteBoard = settings.GetInt("State", "QuoteBoard", 0) != 0;
+    FState.QueryOnly = settings.GetInt("State", "QueryOnly", 0) != 0;
+    FState.BuySellColor = settings.GetInt("State", "BuySellColor", 0) != 0;
+    FState.LetterSubstitution = settings.GetInt("State", "LetterSubstitution", 0) != 0;
+    FState.ShowIcon = settings.GetInt("State", "ShowIcon", 0) != 0;
+    FState.ScrollInterval = settings.GetInt("State", "ScrollInterval", 0);
+    FState.TraderID = settings.Get("State", "TraderID");
+    FState.KindText = settings.Get("State", "KindText");
+    FState.LinkTemplate1 = settings.Get("State", "LinkTemplate1");
+    FState.LinkTemplate2 = settings.Get("State", "LinkTemplate2");
+    FState.LinkArgument = settings.Get("State", "LinkArgument");
+}
+
+void TTerminalHost::RegisterModule(IInterface* module)
+{
+    void* info = nullptr;
+    void* identity = nullptr;
+    if (module != nullptr && module->QueryInterface(IModuleInfo::IID, &info) == S_OK)
+        FModuleInfo = static_cast<IModuleInfo*>(info);
+    if (module != nullptr && module->QueryInterface(IModuleIdentity::IID, &identity) == S_OK)
+        FModuleIdentity = static_cast<IModuleIdentity*>(identity);
+}
+
+void TTerminalHost::RegisterFormClass(const std::string& name, const TMetaClass* formClass)
+{
+    FFormClasses[name] = formClass;
+}
+
+const TMetaClass* TTerminalHost::GetFormClass(const std::string& name)
+{
+    auto it = FFormClasses.find(name);
+    return it == FFormClasses.end() ? nullptr : it->second;
+}
+
+ITCPService* TTerminalHost::GetTCPService(const std::string&)
+{
+    return nullptr;
+}
+
+bool TTerminalHost::QueryData(const std::string& name, int code, TDataInfo& info)
+{
+    info.Text = "no data service for " + name + " " + std::to_string(code);
+    return false;
+}
+
+bool TTerminalHost::GetData(const std::string& name, TDataInfo& info)
+{
+    auto it = FData.find(name);
+    if (it == FData.end())
+        return false;
+    info = it->second;
+    return true;
+}
+
+std::string TTerminalHost::GetValue(const std::string& name)
+{
+    auto it = FValues.find(name);
+    return it == FValues.end() ? std::string() : it->second;
+}
+
+void TTerminalHost::SetData(const std::string& name, const TDataInfo& info)
+{
+    FData[name] = info;
+}
+
+void TTerminalHost::SetValue(const std::string& name, const std::string& value)
+{
+    FValues[name] = value;
+    if (!IsSecret(name))
+        FOutput("[value] " + name + "=" + value);
+}
+
+void TTerminalHost::ShowInfo(const std::string& text)
+{
+    FOutput("[info] " + text);
+}
+
+void TTerminalHost::ShowError(const std::string& text)
+{
+    FOutput("[error] " + text);
+}
+
+int TTerminalHost::Ask(const std::string& text, int)
+{
+    int answer = FAskIndex < FAskAnswers.size() ? FAskAnswers[FAskIndex++] : 1;
+    FOutput("[ask] " + text + " -> " + std::to_string(answer));
+    return answer;
+}
+
+void TTerminalHost::ShowStatus(const std::string& text, int kind)
+{
+    FOutput(std::string(kind == 1 ? "[status failure] " : "[status] ") + text);
+}
+
+void TTerminalHost::WriteLog(const std::string& text)
+{
+    FOutput("[log] " + text);
+}
+
+void TTerminalHost::ShowProgress(const std::string& text, int)
+{
+    FOutput("[progress] " + text);
+}
+
+void TTerminalHost::EndProgress(int)
+{
+    FOutput("[progress end]");
+}
+
+void TTerminalHost::UpdateProgress(int total, int position)
+{
+    FOutput("[progress] " + std::to_string(position) + "/" + std::to_string(total));
+}
+
+TApplication* TTerminalHost::GetApplication()
+{
+    return Application;
+}
+
+TScreen* TTerminalHost::GetScreen()
+{
+    return Screen;
+}
+
+TDateTime TTerminalHost::GetServerTime()
+{
+    return Clock::Current().LocalNow();
+}
+
+void TTerminalHost::EnterFullScreen()
+{
+    FOutput("[full screen on]");
+}
+
+void TTerminalHost::ExitFullScreen()
+{
+    FOutput("[full screen off]");
+}
+
+std::intptr_t TTerminalHost::HostCommand(std::intptr_t a, std::intptr_t b, std::intptr_t c)
+{
+    FOutput("[command] " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    return 0;
+}
+
+void TTerminalHost::RegisterForm(TObject*, int) {}
+
+std::int32_t TTerminalHost::GetColor(const std::string& key, std::int32_t defaultColor)
+{
+    auto it = FSkin.find(key);
+    if (it == FSkin.end())
+        return defaultColor;
+    char* end = nullptr;
+    long value = std::strtol(it->second.c_str(), &end, 0);
+    return end != it->second.c_str() && *end == '\0' ? static_cast<std::int32_t>(value) : defaultColor;
+}
+
+int TTerminalHost::GetInteger(const std::string& key, int defaultValue)
+{
+    auto it = FSkin.find(key);
+    return it == FSkin.end() ? defaultValue : std::atoi(it->second.c_str());
+}
+
+void TTerminalHost::RegisterWindow(HWND, const UINT*, int) {}
+
+void TTerminalHost::Forward(UINT message, WPARAM, LPARAM)
+{
+    FOutput("[forward] " + std::to_string(message));
+}

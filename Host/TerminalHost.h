@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Host/HostSettings.h"
+#include "Source/Units/uModuleHost.h"
+
+class IModuleInfo;
+class IModuleIdentity;
+
+// The stand-in host terminal: values, data and folders from its settings file, message boxes
+// and status lines written to its output, scripted answers to questions.
+class TTerminalHost : public IModuleHost, public ISkinProvider, public IMessageRouter, public IHostActions {
+public:
+    using TOutput = std::function<void(const std::string& line)>;
+
+    TTerminalHost(const THostSettings& settings, TOutput output);
+    virtual ~TTerminalHost() = default;
+
+    // The module object the module registered, as its two interfaces (null until registered).
+    IModuleInfo* ModuleInfo() const { return FModuleInfo; }
+    IModuleIdentity* ModuleIdentity() const { return FModuleIdentity; }
+
+    void RegisterModule(IInterface* module) override;
+    void RegisterFormClass(const std::string& name, const TMetaClass* formClass) override;
+    const TMetaClass* GetFormClass(const std::string& name) override;
+    ITCPService* GetTCPService(const std::string& name) override;
+    bool QueryData(const std::string& name, int code, TDataInfo& info) override;
+    bool GetData(const std::string& name, TDataInfo& info) override;
+    std::string GetValue(const std::string& name) override;
+    void SetData(const std::string& name, const TDataInfo& info) override;
+    void SetValue(const std::string& name, const std::string& value) override;
+    void ShowInfo(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    int Ask(const std::string& text, int buttons) override;
+    void ShowStatus(const std::string& text, int kind) override;
+    void WriteLog(const std::string& text) override;
+    void ShowProgress(const std::string& text, int max) override;
+    void EndProgress(int code) override;
+    void UpdateProgress(int total, int position) override;
+    std::string GetUserDataDir() override { return FUserDataDir; }
+    std::string GetCommonRoot() override { return FCommonRoot; }
+    std::string GetUserRoot() override { return FUserRoot; }
+    std::string GetDataDir() override { return FDataDir; }
+    TApplication* GetApplication() override;
+    TScreen* GetScreen() override;
+    ISkinProvider* GetSkinProvider() override { return this; }
+    IMessageRouter* GetMessageRouter() override { return this; }
+    IHostActions* GetActionHost() override { return this; }
+    TDateTime GetServerTime() override;
+    THostState GetState() override { return FState; }
+    void EnterFullScreen() override;
+    void ExitFullScreen() override;
+    std::intptr_t HostCommand(std::intptr_t a, std::intptr_t b, std::intptr_t c) override;
+
+    void RegisterForm(TObject* form, int kind) override;
+    std::int32_t GetColor(const std::string& key, std::int32_t defaultColor) override;
+    int GetInteger(const std::string& key, int defaultValue) override;
+
+    void RegisterWindow(HWND window, const UINT* ids, int highIndex) override;
+    void Forward(UINT message, WPARAM first, LPARAM second) override;
+
+    TActionList* GetActionList() override { return nullptr; }
+
+private:
+    TOutput FOutput;
+    IModuleInfo* FModuleInfo = nullptr;
+    IModuleIdentity* FModuleIdentity = nullptr;
+    std::map<std::string, std::string> FValues;
+    std::map<std::string, TDataInfo> FData;
+    std::map<std::string, const TMetaClass*> FFormClasses;
+    std::map<std::string, std::string> FSkin;
+    std::vector<int> FAskAnswers;
+    std::size_t FAskIndex = 0;
+    std::string FUserDataDir;
+    std::string FCommonRoot;
+    std::string FUserRoot;
+    std::string FDataDir;
+    THostState FState;
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text is UTF-8 inside the process and GBK (code page 936) at every byte boundary:
+// packets, ini, data and dictionary files. These are the only conversions.
+namespace Gbk {
+
+// A character neither side can express becomes '?': bad input never throws.
+std::string ToUtf8(std::string_view gbk);
+std::string FromUtf8(std::string_view utf8);
+
+// True for the first byte of a double-byte GBK character (0x81..0xFE).
+constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Bytes taken by the character that starts at gbk[pos]: 2 for a lead byte followed by
+// another byte, else 1 (a lone trailing lead byte counts as one).
+std::size_t CharSize(std::string_view gbk, std::size_t pos);
+
+// The longest prefix of GBK bytes no longer than maxBytes that ends on a character boundary.
+std::string_view CutBytes(std::string_view gbk, std::size_t maxBytes);
+
+// GBK byte length of a UTF-8 text.
+std::size_t Length(std::string_view utf8);
+
+// The longest prefix of a UTF-8 text whose GBK form fits maxBytes, never splitting a character.
+std::string Cut(std::string_view utf8, std::size_t maxBytes);
+
+// Order of the GBK bytes after folding ASCII letters to upper case: <0, 0 or >0.
+int CompareText(std::string_view utf8a, std::string_view utf8b);
+
+} // namespace Gbk
