@@ -6,7 +6,9 @@
 
 TModuleLibrary::TModuleLibrary(const std::string& path)
 {
-    FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module's code stays mapped until the process ends: the host's window system keeps the
+    // module's window procedures, and the module's process-long objects stay reachable.
+    FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (FHandle == nullptr)
         throw Exception("cannot load module " + path + ": " + dlerror());
     FInterfaceVersion = reinterpret_cast<TInterfaceVersionProc>(dlsym(FHandle, "InterfaceVersion"));

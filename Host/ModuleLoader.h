@@ -3,7 +3,8 @@
 
 class IModuleHost;
 
-// A trading module loaded from its shared object: the two exports, and unloading.
+// A trading module loaded from its shared object and its two exports. Closing the library
+// does not unmap it: its unload hook runs when the process ends.
 class TModuleLibrary {
 public:
     // Raises Exception naming the library and the loader's reason when it cannot be loaded
