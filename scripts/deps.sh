@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libasound2-dev libspdlog-dev
-  fonts-wqy-microhei fonts-wqy-zenhei xvfb
+  fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -97,10 +97,8 @@ TLine ParseLine(std::string_view line, THeaderRule rule)
 
 int TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const
 {
-    std::string text = ReadString(Section, Ident, "");
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text = "$" + text.substr(2);
-    return StrToIntDef(text, Default);
+    // StrToIntDef reads "$1F", "0x1F" and "0X1F" as hexadecimal; a bare "0x" is no number.
+    return StrToIntDef(ReadString(Section, Ident, ""), Default);
 }
 
 void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value)
