@@ -1,6 +1,7 @@
 #include "Source/Units/uModuleEntry.h"
 
 #include "Platform/VCL/Forms.h"
+#include "Platform/Sys/Sound.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uModuleFrame.h"
 #include "Source/Units/uShare.h"
@@ -31,6 +32,7 @@ void ModuleUnloaded()
     FreeWordData();
     // No line queued before unload is lost, and no writer thread outlives the library's code.
     ShutdownSysLogManager();
+    ShutdownSoundDevice();
     ReleaseHostReferences();
 }
 

@@ -6,6 +6,7 @@
 #include "Platform/Base/NumConv.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Win/WindowSystem.h"
+#include "Source/Units/uParams.h"
 #include "Source/Units/uShare.h"
 
 namespace {
@@ -87,10 +88,27 @@ void TInterfaceModule::WndProc(TMessage& message)
 
 TModuleTextSource& ModuleTextSource()
 {
+    // The caption preference and the dictionary of the preferences object while it exists;
+    // before it is made, and after the teardown freed it, the built-in defaults.
     static TModuleTextSource source{
-        [] { return std::string("单项议价"); },
-        [](const std::string& code) { return code; },
-        [](const std::string&, const std::string&, const std::string& fallback) { return fallback; },
+        [] {
+            if (SelfParamsExist())
+                if (TPreferenceGroups* groups = GetSelfParams()->Preferences())
+                    return groups->Config()->ModuleCaption();
+            return std::string("单项议价");
+        },
+        [](const std::string& code) {
+            if (!SelfParamsExist())
+                return code;
+            TValuesClass* values = GetSelfParams()->ValuesClass();
+            return values ? values->GetText(code) : code;
+        },
+        [](const std::string& list, const std::string& code, const std::string& fallback) {
+            if (!SelfParamsExist())
+                return fallback;
+            TValuesClass* values = GetSelfParams()->ValuesClass();
+            return values ? values->GetValueText(list, code, fallback) : fallback;
+        },
     };
     return source;
 }

@@ -46,6 +46,8 @@ TParamsBase::TParamsBase()
     : FOwnUser(std::make_unique<TUserClass>()),
       FUser(FOwnUser.get()),
       FPaths(std::make_unique<TPathFiles>()),
+      FMessBox(std::make_unique<TMessBoxClass>()),
+      FLogs(std::make_unique<TLogsClass>()),
       FProcMessage(std::make_unique<TProcMessage>()),
       FSystemInfo(std::make_unique<TSystemInfo>())
 {
@@ -56,6 +58,17 @@ TParamsBase::~TParamsBase() = default;
 void TParamsBase::LoadConfig()
 {
     FResource = std::make_unique<TResourceClass>(this);
+    FMessageClass = TConfigClassBase::Create<TMessageClass>(this);
+    FValuesClass = TConfigClassBase::Create<TValuesClass>(this);
+    FCountClass = TConfigClassBase::Create<TCountClass>(this);
+    FCodeClass = TConfigClassBase::Create<TCodeClass>(this);
+    FSwitchClass = TConfigClassBase::Create<TSwitchClass>(this);
+    FSystemClass = TConfigClassBase::Create<uConfigClass::TConfig>(this);
+    // Each dictionary reads the file itself and keeps its own copy of the document.
+    FStringXML = TStringXML::Create(Paths()->FindDatFile(""));
+    FGridXML = TGridXML::Create(Paths()->FindDatFile(""));
+    FFunctionCodeXML = TFunctionCodeXML::Create(Paths()->FindDatFile(""));
+    FProtocolManager = TProtocolManager::Create(Paths()->FindDatFile(""));
 }
 
 void TParamsBase::ShareUser(TUserClass* user)
@@ -99,6 +112,9 @@ TSelfBaseParams::TSelfBaseParams()
 void TSelfBaseParams::LoadConfig()
 {
     TParams::LoadConfig();
+    FPreferences = TPreferenceGroups::Create(PreferenceFoldersOf(*this));
+    // Fixed for the run: a session that passes midnight keeps the start day's file.
+    Logs()->SetLogFileName(Paths()->GetLogFileName());
 }
 
 std::unique_ptr<TSelfParams> TSelfParams::Create()

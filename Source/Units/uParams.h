@@ -6,10 +6,15 @@
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/TObject.h"
 #include "Platform/Win/WinTypes.h"
+#include "Source/Units/uConfigClass.h"
+#include "Source/Units/uLogsClass.h"
+#include "Source/Units/uMessBox.h"
 #include "Source/Units/uModuleHost.h"
 #include "Source/Units/uPaths.h"
+#include "Source/Units/uPreferences.h"
 #include "Source/Units/uProcMessage.h"
 #include "Source/Units/uSystemInfo.h"
+#include "Source/Units/uXMLBase.h"
 
 // The name of the module's folder under each root, and its default file name.
 constexpr const char* ModuleFolderName = "Quarlen";
@@ -78,7 +83,9 @@ public:
     TParamsBase& operator=(const TParamsBase&) = delete;
     std::string ClassName() const override { return "TParamsBase"; }
 
-    // Makes the resource object and the configuration the object holds.
+    // Makes the resource object, the text sections (Message, Values, Conts, Code, OnOFF,
+    // System) and the four dictionaries (String, Grid, FunctionCode, Protocol), each reading
+    // the file FindDatFile gives for a blank name. A missing file raises "<file>文件没有找到!".
     virtual void LoadConfig();
 
     // The record in use: this object's own, or the one it was told to share.
@@ -93,24 +100,49 @@ public:
     TPathFiles* Paths() const { return FPaths.get(); }
     TProcMessage* ProcMessage() const { return FProcMessage.get(); }
     TSystemInfo* SystemInfo() const { return FSystemInfo.get(); }
+    TMessBoxClass* MessBox() const { return FMessBox.get(); }
+    TLogsClass* Logs() const { return FLogs.get(); }
     // nullptr until LoadConfig.
     TResourceClass* Resource() const { return FResource.get(); }
+    // The text sections and the dictionaries: nullptr until LoadConfig.
+    TMessageClass* MessageClass() const { return FMessageClass.get(); }
+    TValuesClass* ValuesClass() const { return FValuesClass.get(); }
+    TCountClass* CountClass() const { return FCountClass.get(); }
+    TCodeClass* CodeClass() const { return FCodeClass.get(); }
+    TSwitchClass* SwitchClass() const { return FSwitchClass.get(); }
+    uConfigClass::TConfig* SystemClass() const { return FSystemClass.get(); }
+    TStringXML* StringXML() const { return FStringXML.get(); }
+    TGridXML* GridXML() const { return FGridXML.get(); }
+    TFunctionCodeXML* FunctionCodeXML() const { return FFunctionCodeXML.get(); }
+    TProtocolManager* ProtocolManager() const { return FProtocolManager.get(); }
 
     // The caption word replacement.
     std::string ReplaceWords(const std::string& text) const;
 
 protected:
-    // The user record, the folder object, the window-message object and the machine facts,
-    // in that order.
+    // The user record, the folder object, the message boxes, the module log, the window-message
+    // object and the machine facts, in that order.
     TParamsBase();
 
 private:
     std::unique_ptr<TUserClass> FOwnUser;
     TUserClass* FUser = nullptr;
     std::unique_ptr<TPathFiles> FPaths;
+    std::unique_ptr<TMessBoxClass> FMessBox;
+    std::unique_ptr<TLogsClass> FLogs;
     std::unique_ptr<TProcMessage> FProcMessage;
     std::unique_ptr<TSystemInfo> FSystemInfo;
     std::unique_ptr<TResourceClass> FResource;
+    std::unique_ptr<TMessageClass> FMessageClass;
+    std::unique_ptr<TValuesClass> FValuesClass;
+    std::unique_ptr<TCountClass> FCountClass;
+    std::unique_ptr<TCodeClass> FCodeClass;
+    std::unique_ptr<TSwitchClass> FSwitchClass;
+    std::unique_ptr<uConfigClass::TConfig> FSystemClass;
+    std::unique_ptr<TStringXML> FStringXML;
+    std::unique_ptr<TGridXML> FGridXML;
+    std::unique_ptr<TFunctionCodeXML> FFunctionCodeXML;
+    std::unique_ptr<TProtocolManager> FProtocolManager;
 };
 
 // The plain parameter object: no configuration, and a folder object that keeps its defaults
@@ -140,8 +172,23 @@ public:
     std::string ClassName() const override { return "TSelfBaseParams"; }
     void LoadConfig() override;
 
+    // The nine preference groups: nullptr until LoadConfig.
+    TPreferenceGroups* Preferences() const { return FPreferences.get(); }
+    uPreferences::TConfig* Config() const { return FPreferences->Config(); }
+    TPriceNumTactic* PriceNumTactic() const { return FPreferences->PriceNumTactic(); }
+    TNumTactic* NumTactic() const { return FPreferences->NumTactic(); }
+    TShortcutTactic* ShortcutTactic() const { return FPreferences->ShortcutTactic(); }
+    TSoundTactic* SoundTactic() const { return FPreferences->SoundTactic(); }
+    TLogsTactic* LogsTactic() const { return FPreferences->LogsTactic(); }
+    TDownOrderTactic* DownOrderTactic() const { return FPreferences->DownOrderTactic(); }
+    TCustomOrderWareTactic* CustomOrderWareTactic() const { return FPreferences->CustomOrderWareTactic(); }
+    TCustomWareHotKeyTactic* CustomWareHotKeyTactic() const { return FPreferences->CustomWareHotKeyTactic(); }
+
 protected:
     TSelfBaseParams();
+
+private:
+    std::unique_ptr<TPreferenceGroups> FPreferences;
 };
 
 class TSelfParams final : public TSelfBaseParams {

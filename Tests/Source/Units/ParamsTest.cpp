@@ -33,6 +33,9 @@ protected:
         FHost.CommonRoot = FRoot + "common/";
         FHost.UserRoot = FRoot + "user";
         FHost.UserDataDir = FRoot + "userdata/";
+        // The preferences object loads its dictionary from the common module folder.
+        ForceDirectories(FRoot + "common/Quarlen/");
+        WriteWholeFile(FRoot + "common/Quarlen/Quarlen.dat", "<Root/>");
     }
     void TearDown() override
     {
@@ -53,7 +56,7 @@ TEST_F(ParamsTest, ThePreferencesObjectRefusesToComeBeforeTheHost)
 {
     EXPECT_THROW(GetSelfParams(), EInvalidOperation);
     EXPECT_FALSE(SelfParamsExist());
-    EXPECT_FALSE(fs::exists(FHost.CommonRoot));
+    EXPECT_FALSE(fs::exists(FHost.CommonRoot + "Quarlen/Bak"));
 
     ScopedModuleHost scope(FHost);
     TSelfParams* params = GetSelfParams();
@@ -91,6 +94,8 @@ TEST_F(ParamsTest, BlankHostRootsKeepTheModuleFolder)
 {
     FHost.CommonRoot = "";
     FHost.UserRoot = "   ";
+    ForceDirectories(FModuleDir + "Quarlen/");
+    WriteWholeFile(FModuleDir + "Quarlen/Quarlen.dat", "<Root/>");
     ScopedModuleHost scope(FHost);
     const TPathFiles* paths = GetSelfParams()->Paths();
     ASSERT_NE(paths->CommonTree(), nullptr);
@@ -111,7 +116,7 @@ TEST_F(ParamsTest, ThePlainObjectKeepsItsFolderDefaultsAndHasNoConfiguration)
     EXPECT_EQ(params->Paths()->UserTree(), nullptr);
     EXPECT_EQ(params->Paths()->CommonRoot(), FModuleDir);
     EXPECT_EQ(params->Resource(), nullptr);
-    EXPECT_FALSE(fs::exists(FHost.CommonRoot));
+    EXPECT_FALSE(fs::exists(FHost.CommonRoot + "Quarlen/Bak"));
     EXPECT_FALSE(fs::exists(FModuleDir + "Quarlen"));
     // The two singletons are different objects.
     EXPECT_NE(static_cast<TParams*>(GetSelfParams()), params);

@@ -1,0 +1,132 @@
+// Loading a large dictionary against a bare pugixml parse of the same bytes. Each iteration
+// does both and the "ratio" counter is dictionary time / parse time: what the GBK conversion,
+// the container check and the record reading cost on top of the parser.
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Platform/Base/Files.h"
+#include "Platform/Base/Gbk.h"
+#include "Source/Units/uXMLBase.h"
+#include "Source/Units/uXMLContainer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// About 6 MB of GBK: 200 text entries of 150 items and 300 grid layouts of 25 columns.
+std::string MakeDictionary()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root>\r\n  <String>\r\n";
+    for (int e = 0; e < 200; ++e) {
+        xml += "    <Entry Code=\"List" + std::to_string(e) + "\" Name=\"值列表\">\r\n";
+        for (int i = 0; i < 150; ++i)
+            xml += "      <Item Code=\"m" + std::to_string(2000 + i) + "\" Desc=\"委托已提交,委托号:%s 数量 " +
+                   std::to_string(i) + "\" />\r\n";
+        xml += "    </Entry>\r\n";
+    }
+    xml += "  </String>\r\n  <Grid>\r\n";
+    for (int g = 0; g < 300; ++g) {
+        xml += "    <Grid Code=\"Grid" + std::to_string(g) + "\" Name=\"查询表格\">\r\n";
+        for (int c = 0; c < 25; ++c)
+            xml += "      <Field AEntityID=\"order\" TableName=\"t_order\" FieldName=\"field" + std::to_string(c) +
+                   "\" FieldDesc=\"字段说明" + std::to_string(c) +
+                   "\" DataField=\"field\" Visible=\"True\" SysVisible=\"True\" ColIndex=\"0\" ColWidth=\"90\""
+                   " FieldType=\"2\" FieldSize=\"30\" Alignment=\"1\" CalcType=\"0\" DisplayFormat=\"0.00\""
+                   " DictCode=\"\" ColFont=\"宋体,9,,0,clBlack,GB2312_CHARSET\" ColColor=\"\" ColKind=\"0\""
+                   " ColButtonBMP=\"\" ColFilter=\"True\" />\r\n";
+        xml += "    </Grid>\r\n";
+    }
+    xml += "  </Grid>\r\n</Root>\r\n";
+    return Gbk::FromUtf8(xml);
+}
+
+class TFixture {
+public:
+    TFixture()
+    {
+        std::string pattern = (fs::temp_directory_path() / "yj-dictbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        Dir = pattern + "/";
+        Plain = MakeDictionary();
+        WriteWholeFile(Dir + "plain.dat", Plain);
+        WriteWholeFile(Dir + "packed.dat", PackContainer(Plain));
+    }
+    ~TFixture()
+    {
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
+    }
+    std::string Dir;
+    std::string Plain;
+};
+
+TFixture& Fixture()
+{
+    static TFixture fixture;
+    return fixture;
+}
+
+// 0: the String dictionary, 1: the Grid dictionary, 2: all four the parameter object opens.
+void LoadDictionaries(const std::string& file, int which)
+{
+    if (which == 0 || which == 2)
+        benchmark::DoNotOptimize(TStringXML::Create(file));
+    if (which == 1 || which == 2)
+        benchmark::DoNotOptimize(TGridXML::Create(file));
+    if (which == 2) {
+        benchmark::DoNotOptimize(TFunctionCodeXML::Create(file));
+        benchmark::DoNotOptimize(TProtocolManager::Create(file));
+    }
+}
+
+void BM_DictionaryLoadVsPugixml(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    const int which = static_cast<int>(state.range(0));
+    const std::string file = f.Dir + (state.range(1) ? "packed.dat" : "plain.dat");
+    double dictSeconds = 0;
+    double parseSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        LoadDictionaries(file, which);
+        auto t1 = std::chrono::steady_clock::now();
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(f.Plain.data(), f.Plain.size()));
+        auto t2 = std::chrono::steady_clock::now();
+        dictSeconds += std::chrono::duration<double>(t1 - t0).count();
+        parseSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["dict_ms"] = dictSeconds / n * 1e3;
+    state.counters["pugixml_ms"] = parseSeconds / n * 1e3;
+    state.counters["ratio"] = parseSeconds > 0 ? dictSeconds / parseSeconds : 0;
+    state.counters["MB"] = static_cast<double>(f.Plain.size()) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.Plain.size()));
+}
+BENCHMARK(BM_DictionaryLoadVsPugixml)
+    ->ArgNames({"dict", "container"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ContainerCheckAndUnscramble(benchmark::State& state)
+{
+    const std::string packed = PackContainer(Fixture().Plain);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(UnpackContainer(packed));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(packed.size()));
+}
+BENCHMARK(BM_ContainerCheckAndUnscramble)->Unit(benchmark::kMillisecond);
+
+} // namespace
