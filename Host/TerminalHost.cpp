@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Host/HostChannels.h"
 #include "Platform/VCL/Forms.h"
 #include "Source/Units/uModuleFrame.h"
 
@@ -38,6 +39,28 @@ TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
     FState.LinkArgument = settings.Get("State", "LinkArgument");
 }
 
+TTerminalHost::~TTerminalHost()
+{
+    auto password = FValues.find("Trade.Password");
+    if (password != FValues.end()) {
+        // volatile, so the wipe of a string about to be freed is not optimised away.
+        volatile char* bytes = password->second.data();
+        for (std::size_t i = 0; i < password->second.size(); ++i)
+            bytes[i] = '\0';
+    }
+}
+
+void TTerminalHost::SetLogin(const THostLoginResult& login, const std::string& password)
+{
+    FLoginRecord = login.Record.Bytes;
+    FData["Trade.LoginRet"] =
+        TDataInfo{"Trade.LoginRet", dkPointer, "", FLoginRecord.data(), FLoginRecord.size(), {}, {}, nullptr};
+    FValues["Trade.TraderID"] = login.TraderID;
+    FValues["Trade.Password"] = password;
+    FValues["Trade.DogID"] = login.DogID;
+    FValues["Trade.JQSection"] = login.Section;
+}
+
 void TTerminalHost::RegisterModule(IInterface* module)
 {
     void* info = nullptr;
@@ -59,9 +82,9 @@ const TMetaClass* TTerminalHost::GetFormClass(const std::string& name)
     return it == FFormClasses.end() ? nullptr : it->second;
 }
 
-ITCPService* TTerminalHost::GetTCPService(const std::string&)
+ITCPService* TTerminalHost::GetTCPService(const std::string& name)
 {
-    return nullptr;
+    return FChannels != nullptr ? FChannels->Find(name) : nullptr;
 }
 
 bool TTerminalHost::QueryData(const std::string& name, int code, TDataInfo& info)

@@ -1,14 +1,17 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Host/HostLogin.h"
 #include "Host/HostSettings.h"
 #include "Source/Units/uModuleHost.h"
 
 class IModuleInfo;
 class IModuleIdentity;
+class THostChannels;
 
 // The stand-in host terminal: values, data and folders from its settings file, message boxes
 // and status lines written to its output, scripted answers to questions.
@@ -17,7 +20,14 @@ public:
     using TOutput = std::function<void(const std::string& line)>;
 
     TTerminalHost(const THostSettings& settings, TOutput output);
-    virtual ~TTerminalHost() = default;
+    // Wipes the password it kept.
+    virtual ~TTerminalHost();
+
+    // The channels GetTCPService hands out; they must outlive every use the module makes of them.
+    void SetChannels(const THostChannels* channels) { FChannels = channels; }
+    // Keeps the login record for "Trade.LoginRet" and the credentials as host values. The
+    // password stays in memory only and is never echoed.
+    void SetLogin(const THostLoginResult& login, const std::string& password);
 
     // The module object the module registered, as its two interfaces (null until registered).
     IModuleInfo* ModuleInfo() const { return FModuleInfo; }
@@ -66,6 +76,8 @@ public:
 
 private:
     TOutput FOutput;
+    const THostChannels* FChannels = nullptr;
+    std::array<std::uint8_t, TTradeLoginRecord::Size> FLoginRecord{};
     IModuleInfo* FModuleInfo = nullptr;
     IModuleIdentity* FModuleIdentity = nullptr;
     std::map<std::string, std::string> FValues;

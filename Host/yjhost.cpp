@@ -1,25 +1,122 @@
-// The stand-in host terminal: loads a trading module and drives it headless.
+// The stand-in host terminal: logs in to the market server, loads a trading module and drives it
+// headless.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "Host/HostChannels.h"
+#include "Host/HostLogin.h"
 #include "Host/HostSettings.h"
 #include "Host/ModuleLoader.h"
 #include "Host/TerminalHost.h"
 #include "Platform/Base/Exception.h"
+#include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uModuleFrame.h"
 
 namespace {
 
+struct TOptions {
+    std::string SettingsPath = "Host.ini";
+    std::string Market;
+    std::string Trader;
+    int RunForMs = 0;
+};
+
+// Channels report from their own threads, so lines are written whole, one at a time.
 void PrintLine(const std::string& line)
 {
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
     std::cout << line << '\n' << std::flush;
 }
 
-int Run(const std::string& settingsPath)
+// Taken from the environment once and removed from it, so no child process inherits it.
+std::string TakePassword()
 {
-    THostSettings settings = THostSettings::Load(settingsPath);
+    const char* value = std::getenv("YJ_PASSWORD");
+    std::string password = value != nullptr ? value : "";
+    unsetenv("YJ_PASSWORD");
+    return password;
+}
+
+void Wipe(std::string& secret)
+{
+    volatile char* bytes = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        bytes[i] = '\0';
+    secret.clear();
+}
+
+// The module keeps the channels until the process ends, so they are never freed: closed at the
+// end of the run, they answer every later call as closed channels do.
+THostChannels& MakeChannels(const THostSettings& settings, const std::string& market)
+{
+    static THostChannels* channels = new THostChannels(settings, market, PrintLine);
+    return *channels;
+}
+
+// Closes the channels however the run ends, so no channel thread outlives it.
+struct TChannelsCloser {
+    THostChannels& Channels;
+    ~TChannelsCloser() { Channels.CloseAll(); }
+};
+
+int ConnectWait(const THostSettings& settings)
+{
+    int wait = settings.GetInt("Channels", "ConnectTimeout", 3000);
+    return wait > 0 ? wait : 3000;
+}
+
+int LogIn(TTerminalHost& host, THostChannels& channels, const THostSettings& settings, const TOptions& options)
+{
+    TTcpChannel* trade = channels.Find("Trade");
+    if (trade == nullptr) {
+        PrintLine("Login failed: no \"Trade\" channel");
+        return 1;
+    }
+    trade->WaitConnected(ConnectWait(settings));
+    std::string trader = options.Trader.empty() ? host.GetValue("Trade.TraderID") : options.Trader;
+    std::string password = TakePassword();
+    THostLoginResult login = LoginTrader(*trade, trader, password, host.GetValue("Trade.DogID"));
+    PrintLine(DescribeLogin(login));
+    if (login.Accepted)
+        host.SetLogin(login, password);
+    Wipe(password);
+    return login.Accepted ? 0 : 1;
+}
+
+// Pumps the host's messages, which carries the packets of the channels to the module.
+void RunFor(int ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && !MessageLoopTerminated()) {
+        ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int Run(const TOptions& options)
+{
+    THostSettings settings = THostSettings::Load(options.SettingsPath);
+    THostChannels& channels = MakeChannels(settings, options.Market);
+    TChannelsCloser closer{channels};
     TTerminalHost host(settings, PrintLine);
+    host.SetChannels(&channels);
+    if (!channels.Empty()) {
+        channels.OpenAll();
+        if (LogIn(host, channels, settings, options) != 0)
+            return 1;
+        for (const auto& channel : channels.All()) {
+            // They connect side by side, so this waits about one time-out at most.
+            channel->WaitConnected(ConnectWait(settings));
+            PrintLine("Channel " + channel->Name() + ": " +
+                      (channel->Connected() ? "connected to " + channel->Address() : channel->GetLastError()));
+        }
+    }
     std::string modulePath = settings.Folder("Module", "Folder") + settings.Get("Module", "File", "Quarlen.so");
 
     TModuleLibrary module(modulePath);
@@ -35,25 +132,47 @@ int Run(const std::string& settingsPath)
     PrintLine("Module id: " + identity->GetModuleID());
     PrintLine("Caption: " + info->GetCaption());
     PrintLine("Section: " + info->GetSectionText());
+    RunFor(options.RunForMs);
     return 0;
+}
+
+bool ParseOptions(int argc, char** argv, TOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--settings" && hasValue) {
+            options.SettingsPath = argv[++i];
+        } else if (arg == "--market" && hasValue) {
+            options.Market = argv[++i];
+            std::string ip;
+            std::uint16_t port = 0;
+            if (!ParseChannelAddress(options.Market, ip, port)) {
+                std::cerr << "yjhost: --market wants IP:PORT, not \"" << options.Market << "\"\n";
+                return false;
+            }
+        } else if (arg == "--trader" && hasValue) {
+            options.Trader = argv[++i];
+        } else if (arg == "--run-for" && hasValue) {
+            options.RunForMs = std::atoi(argv[++i]);
+        } else {
+            std::cerr << "usage: yjhost [--settings FILE] [--market IP:PORT] [--trader ID] [--run-for MS]\n"
+                         "The trader's password comes from the environment variable YJ_PASSWORD.\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string settingsPath = "Host.ini";
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--settings" && i + 1 < argc) {
-            settingsPath = argv[++i];
-        } else {
-            std::cerr << "usage: yjhost [--settings FILE]\n";
-            return 2;
-        }
-    }
+    TOptions options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
     try {
-        return Run(settingsPath);
+        return Run(options);
     } catch (const Exception& e) {
         std::cerr << "yjhost: " << e.Message() << '\n';
         return 1;

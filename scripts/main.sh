@@ -8,5 +8,16 @@ bash "$top/scripts/build.sh" "$top/build"
 run="$top/build/run"
 rm -rf "$run"
 cp -r "$top/Install" "$run"
+mkdir -p "$run/Module"
 cp "$top/build/Source/Quarlen.so" "$run/Module/Quarlen.so"
-"$top/build/Host/yjhost" --settings "$run/Host.ini"
+
+# The stand-in market server on a free loopback port; its demo trader's password is no secret.
+export YJ_MARKET_PASSWORD=demo-password
+"$top/build/MarketSim/yjmarket" 127.0.0.1:0 "$top/MarketSim/Data" > "$run/market.log" 2>&1 &
+market=$!
+trap 'kill -TERM "$market" 2>/dev/null || true; wait "$market" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do grep -q '^listening on ' "$run/market.log" && break; sleep 0.1; done
+address=$(sed -n '1s/^listening on //p' "$run/market.log")
+[ -n "$address" ] || { cat "$run/market.log" >&2; exit 1; }
+
+YJ_PASSWORD=demo-password "$top/build/Host/yjhost" --settings "$run/Host.ini" --market "$address"

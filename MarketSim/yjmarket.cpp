@@ -1,0 +1,104 @@
+// The stand-in market server.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "MarketSim/Faults.h"
+#include "MarketSim/MarketServer.h"
+#include "MarketSim/Traders.h"
+#include "Platform/Base/Exception.h"
+
+namespace {
+
+int StopFd = -1;
+
+void OnSignal(int)
+{
+    char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(StopFd, &byte, 1);
+}
+
+void PrintLine(const std::string& line)
+{
+    std::cout << line << '\n' << std::flush;
+}
+
+int Usage()
+{
+    std::cerr << "usage: yjmarket [--fault SPEC]... [--exit-on-stdin-close] [--quiet] [--max-connections N]\n"
+                 "                127.0.0.1:PORT [DATA_FOLDER]\n"
+                 "PORT 0 picks a free port; the first line of output is \"listening on 127.0.0.1:PORT\".\n"
+                 "SPEC: refuse:CODE:RETURNCODE, delay:CODE:MS, drop:CODE or garble:CODE; CODE may be '*';\n"
+                 "      a suffix #N makes the switch fire N times.\n"
+                 "A login's password must equal YJ_MARKET_PASSWORD when that is set, else be non-empty.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TMarketServer::TOptions options;
+    std::vector<TFault> faults;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--fault" && i + 1 < argc) {
+            TFault fault;
+            std::string error;
+            if (!ParseFault(argv[++i], fault, error)) {
+                std::cerr << "yjmarket: --fault " << argv[i] << ": " << error << '\n';
+                return 2;
+            }
+            faults.push_back(fault);
+        } else if (arg == "--exit-on-stdin-close") {
+            options.WatchStdin = true;
+        } else if (arg == "--quiet") {
+            options.Verbose = false;
+        } else if (arg == "--max-connections" && i + 1 < argc) {
+            int n = std::atoi(argv[++i]);
+            if (n < 1)
+                return Usage();
+            options.MaxConnections = static_cast<std::size_t>(n);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage();
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty() || positional.size() > 2)
+        return Usage();
+    options.Address = positional[0];
+    std::string dataDir = positional.size() > 1 ? positional[1] : "Data";
+    if (dataDir.back() != '/')
+        dataDir += '/';
+    if (const char* password = std::getenv("YJ_MARKET_PASSWORD"))
+        options.RequiredPassword = std::string(password);
+    options.Log = PrintLine;
+    try {
+        TMarketServer server(options, TTraderTable::Load(dataDir));
+        for (const TFault& fault : faults)
+            server.Faults().Add(fault);
+        server.Listen();
+        StopFd = server.StopFd();
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        signal(SIGPIPE, SIG_IGN);
+        PrintLine("listening on " + server.Address());
+        for (const TFault& fault : faults)
+            PrintLine("fault switch " + DescribeFault(fault));
+        server.Run();
+        PrintLine("stopped");
+        return 0;
+    } catch (const Exception& e) {
+        std::cerr << "yjmarket: " << e.Message() << '\n';
+        return 1;
+    }
+}

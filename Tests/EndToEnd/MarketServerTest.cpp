@@ -1,0 +1,275 @@
+// The terminal's channels against the market server running in this process.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "Host/HostLogin.h"
+#include "Host/TcpChannel.h"
+#include "MarketSim/MarketDispatch.h"
+#include "MarketSim/MarketServer.h"
+#include "MarketSim/Traders.h"
+#include "Platform/Base/Gbk.h"
+#include "Platform/Win/WindowSystem.h"
+#include "Source/Units/uSocketPacket.h"
+#include "Tests/EndToEnd/EndToEndSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TLines {
+    std::mutex Lock;
+    std::vector<std::string> All;
+    std::function<void(const std::string&)> Sink()
+    {
+        return [this](const std::string& line) {
+            std::lock_guard<std::mutex> guard(Lock);
+            All.push_back(line);
+        };
+    }
+    bool Has(const std::string& part)
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        for (auto& l : All)
+            if (l.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+struct TRecorder : IChannelListener {
+    std::vector<std::string> Bodies;
+    void PacketArrived(TSocketPacket& packet) override { Bodies.push_back(packet.GetBodyText()); }
+};
+
+class MarketServerTest : public testing::Test {
+protected:
+    void StartServer(std::optional<std::string> password = std::nullopt)
+    {
+        TMarketServer::TOptions options;
+        options.RequiredPassword = std::move(password);
+        options.Log = ServerLog.Sink();
+        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"));
+        Server->Start();
+    }
+
+    std::unique_ptr<TTcpChannel> Connect(const std::string& name = "Trade", int timeoutMs = 3000)
+    {
+        TTcpChannelSettings s;
+        s.Address = Server->Address();
+        s.RequestTimeoutMs = timeoutMs;
+        s.ReconnectMinMs = 20;
+        s.ReconnectMaxMs = 100;
+        auto channel = std::make_unique<TTcpChannel>(name, s, ChannelLog.Sink(), UI);
+        channel->Open();
+        EXPECT_TRUE(channel->WaitConnected(3000));
+        return channel;
+    }
+
+    // Return code and body of the answer; "none" when there was none.
+    std::pair<std::string, std::string> Exchange(TTcpChannel& channel, std::uint16_t code, const std::string& body)
+    {
+        TSocketPacket request(0, code);
+        request.SetBodyText(body);
+        TSocketPacket answer;
+        if (channel.Request(request, &answer) != 1)
+            return {"none", channel.GetLastError()};
+        return {answer.GetReturnCode(), answer.GetBodyText()};
+    }
+
+    std::string PushRequest(std::uint16_t code, const std::string& body)
+    {
+        TSocketPacket pushed(0, code);
+        pushed.SetBodyText(body);
+        return std::string(reinterpret_cast<const char*>(pushed.GetBuffer()), pushed.GetPacketSize());
+    }
+
+    bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
+    {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            UI.ProcessMessages();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return done();
+    }
+
+    TWindowSystem UI;
+    TLines ServerLog;
+    TLines ChannelLog;
+    std::unique_ptr<TMarketServer> Server;
+};
+
+TEST_F(MarketServerTest, LoginAcceptsKnownTradersWithTheRightPassword)
+{
+    StartServer(std::string("demo-pass"));
+    auto trade = Connect();
+    struct Case {
+        const char* Trader;
+        const char* Password;
+        bool Accepted;
+        const char* Said;
+    };
+    const Case cases[] = {
+        {"T0001", "demo-pass", true, "Login: trader T0001 演示交易员, firm F0001, section 第一节, states 1/0/0/0, address 127.0.0.1"},
+        {"T0002", "demo-pass", true, "Login: trader T0002 暂停交易员, firm F0002, section 第二节, states 1/1/0/3, address 127.0.0.1"},
+        {"T0001", "wrong", false, "Login failed (10003): 密码错误"},
+        {"T0001", "", false, "Login failed (10002): 密码不能为空"},
+        {"T9999", "demo-pass", false, "Login failed (10001): 交易员代码不存在"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Trader) + "/" + c.Password);
+        THostLoginResult login = LoginTrader(*trade, c.Trader, c.Password, "");
+        EXPECT_EQ(login.Accepted, c.Accepted);
+        EXPECT_EQ(DescribeLogin(login), c.Said);
+    }
+    THostLoginResult suspended = LoginTrader(*trade, "T0002", "demo-pass", "");
+    EXPECT_EQ(suspended.DogID, "K0002");
+    EXPECT_EQ(suspended.Record.Bytes[41], '1');
+    EXPECT_EQ(suspended.Record.Bytes[43], '3');
+    // The server's log names the trader, never the password.
+    EXPECT_TRUE(ServerLog.Has("login of trader T0001 on connection 1 accepted"));
+    EXPECT_FALSE(ServerLog.Has("demo-pass"));
+    EXPECT_FALSE(ChannelLog.Has("demo-pass"));
+}
+
+TEST_F(MarketServerTest, WithoutARequiredPasswordAnyNonEmptyOneLogsIn)
+{
+    StartServer();
+    auto trade = Connect();
+    EXPECT_TRUE(LoginTrader(*trade, "T0001", "anything", "D1").Accepted);
+    EXPECT_FALSE(LoginTrader(*trade, "T0001", "", "").Accepted);
+    // A trader without a key of its own keeps the one the terminal sent.
+    EXPECT_EQ(LoginTrader(*trade, "T0001", "anything", "D1").DogID, "D1");
+}
+
+TEST_F(MarketServerTest, PushesGoOnlyToConnectionsThatSubscribedTheirCode)
+{
+    StartServer();
+    auto subscriber = Connect("Trade");
+    auto other = Connect("Market");
+    TRecorder wants, ignores;
+    subscriber->Subscribe(&wants, 5648);
+    other->Subscribe(&ignores, 25617);
+    // A subscription travels before the next request on its connection.
+    ASSERT_EQ(Exchange(*subscriber, 4, "sync").first, "00000");
+    ASSERT_EQ(Exchange(*other, 4, "sync").first, "00000");
+
+    EXPECT_EQ(Exchange(*other, 5, PushRequest(5648, "refresh")), std::make_pair(std::string("00000"), std::string("1")));
+    EXPECT_EQ(Exchange(*other, 5, PushRequest(5649, "nobody")).second, "0");
+    ASSERT_TRUE(Eventually([&] { return wants.Bodies.size() == 1; }));
+    EXPECT_EQ(wants.Bodies[0], "refresh");
+
+    subscriber->Unsubscribe(&wants);
+    ASSERT_EQ(Exchange(*subscriber, 4, "sync").first, "00000");
+    EXPECT_EQ(Exchange(*other, 5, PushRequest(5648, "late")).second, "0");
+    UI.ProcessMessages();
+    EXPECT_TRUE(ignores.Bodies.empty());
+    EXPECT_EQ(Exchange(*other, 5, "short").first, "99999");
+}
+
+TEST_F(MarketServerTest, FaultSwitchesRefuseDelayDropAndGarble)
+{
+    StartServer();
+    auto trade = Connect("Trade", 2000);
+    auto control = Connect("Operation");
+
+    EXPECT_EQ(Exchange(*control, 6, "refuse:4:00017").first, "00000");
+    auto refused = Exchange(*trade, 4, "x");
+    EXPECT_EQ(refused.first, "00017");
+    EXPECT_EQ(Gbk::ToUtf8(refused.second), "服务器拒绝(模拟故障)");
+    EXPECT_EQ(Exchange(*control, 6, "clear:4").first, "00000");
+
+    EXPECT_EQ(Exchange(*control, 6, "delay:4:300#1").first, "00000");
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(*trade, 4, "late").second, "late");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
+
+    EXPECT_EQ(Exchange(*control, 6, "drop:4#1").first, "00000");
+    EXPECT_EQ(Exchange(*trade, 4, "dropped").first, "none");
+    EXPECT_TRUE(ServerLog.Has("closed: fault switch drop:4"));
+    ASSERT_TRUE(Eventually([&] { return trade->ConnectCount() == 2 && trade->Connected(); }));
+    EXPECT_EQ(Exchange(*trade, 4, "back").second, "back");
+
+    EXPECT_EQ(Exchange(*control, 6, "garble:4#1").first, "00000");
+    EXPECT_EQ(Exchange(*trade, 4, "garbled").first, "none");
+    ASSERT_TRUE(Eventually([&] { return ChannelLog.Has("garbled packet: wrong marker bytes 0x58 0x5A"); }));
+    ASSERT_TRUE(Eventually([&] { return trade->ConnectCount() == 3 && trade->Connected(); }));
+    EXPECT_EQ(Exchange(*trade, 4, "again").second, "again");
+
+    // A switch for every code leaves the fault control itself alone, so it can be cleared.
+    EXPECT_EQ(Exchange(*control, 6, "refuse:*:00099").first, "00000");
+    EXPECT_EQ(Exchange(*trade, 5152, "x").first, "00099");
+    EXPECT_EQ(Exchange(*control, 6, "clear").first, "00000");
+    EXPECT_EQ(Exchange(*trade, 4, "clean").second, "clean");
+    EXPECT_EQ(Exchange(*control, 6, "melt:4").first, "99999");
+}
+
+TEST_F(MarketServerTest, AnswersLongerThanTheLengthFieldArriveWhole)
+{
+    StartServer();
+    auto trade = Connect();
+    for (std::size_t size : {65534u, 65535u, 70000u, 5u * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        auto answer = Exchange(*trade, 7, std::to_string(size));
+        EXPECT_EQ(answer.first, "00000");
+        EXPECT_TRUE(answer.second == BulkBody(size));
+    }
+}
+
+TEST_F(MarketServerTest, ACodeWithoutHandlerIsAnsweredWithAnError)
+{
+    StartServer();
+    auto trade = Connect();
+    auto answer = Exchange(*trade, 5152, "WAREID=A001\x04");
+    EXPECT_EQ(answer.first, "99999");
+    EXPECT_EQ(Gbk::ToUtf8(answer.second), "功能号5152未实现");
+}
+
+TEST_F(MarketServerTest, ADamagedRequestClosesOnlyItsOwnConnection)
+{
+    StartServer();
+    auto trade = Connect();
+    int raw = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(Server->Port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(raw, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    std::string garbage(40, 'G');
+    ASSERT_EQ(::send(raw, garbage.data(), garbage.size(), 0), 40);
+    char byte;
+    EXPECT_EQ(::recv(raw, &byte, 1, 0), 0);  // the server closed it
+    ::close(raw);
+    EXPECT_TRUE(Eventually([&] { return ServerLog.Has("closed: damaged packet: byte 9 of a header is 0x47, not 'N'"); }));
+    EXPECT_EQ(Exchange(*trade, 4, "still here").second, "still here");
+}
+
+TEST_F(MarketServerTest, TheDispatchTableTakesNewCodes)
+{
+    StartServer();
+    Server->Stop();
+    Server.reset();
+    TMarketServer::TOptions options;
+    options.Log = ServerLog.Sink();
+    Server = std::make_unique<TMarketServer>(options, TTraderTable{});
+    Server->Dispatch().Register(5424, [](TMarketSession& session, TMarketContext&, const TWirePacket& request) {
+        TWirePacket answer = request;
+        answer.Body = "\x06WAREID\x06" "A001";
+        session.Answer(answer);
+    });
+    Server->Start();
+    auto trade = Connect();
+    EXPECT_EQ(Exchange(*trade, 5424, "WAREID=A001\x04").second, "\x06WAREID\x06" "A001");
+}
+
+} // namespace
