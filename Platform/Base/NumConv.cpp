@@ -44,16 +44,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The integer grammar of the runtime's Val: blanks, sign, decimal or "$"/"0x" hex, end.
 // `limit` is the largest decimal magnitude; hex may reach `hexLimit` and wraps into the
@@ -81,7 +71,7 @@ bool ScanInteger(std::string_view text, std::uint64_t limit, std::uint64_t hexLi
         return false;
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        int d = hex ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+        int d = hex ? HexDigitValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
         if (d < 0)
             return false;
         unsigned base = hex ? 16 : 10;
@@ -379,4 +369,15 @@ std::int64_t Trunc(long double value)
 std::int64_t Trunc(Currency value)
 {
     return value.Raw() / Currency::Scale;
+}
+
+int HexDigitValue(char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

@@ -41,6 +41,8 @@ std::string IntToHex(T value, int digits)
 int StrToInt(std::string_view text);
 int StrToIntDef(std::string_view text, int defaultValue) noexcept;
 bool TryStrToInt(std::string_view text, int& value) noexcept;
+// The value of one hexadecimal digit, -1 for any other character.
+int HexDigitValue(char c) noexcept;
 std::int64_t StrToInt64(std::string_view text);
 std::int64_t StrToInt64Def(std::string_view text, std::int64_t defaultValue) noexcept;
 bool TryStrToInt64(std::string_view text, std::int64_t& value) noexcept;

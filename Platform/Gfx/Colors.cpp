@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "Platform/Base/Exception.h"
+#include "Platform/Base/NumConv.h"
 
 namespace {
 
@@ -69,53 +70,6 @@ constexpr NamedColor ColorNames[] = {
     {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"}, {clWindowText, "clWindowText"},
 };
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The runtime's integer reading: leading blanks, a sign, then decimal or "$"/"0x" hex;
-// hex wraps to 32 bits, decimal must fit.
-bool ParseInteger(const std::string& text, std::int32_t& value)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    bool hex = false;
-    if (i < text.size() && text[i] == '$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i >= text.size())
-        return false;
-    std::uint64_t acc = 0;
-    for (; i < text.size(); ++i) {
-        int d = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
-        if (d < 0)
-            return false;
-        acc = acc * (hex ? 16 : 10) + static_cast<unsigned>(d);
-        if (acc > (hex ? 0xFFFFFFFFull : 0x80000000ull))
-            return false;
-    }
-    if (!hex && !negative && acc > 0x7FFFFFFFull)
-        return false;
-    auto bits = static_cast<std::uint32_t>(acc);
-    value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
-    return true;
-}
-
 } // namespace
 
 TColor GetSysColor(int index)
@@ -170,8 +124,5 @@ TColor StringToColor(const std::string& text)
     TColor color = clBlack;
     if (IdentToColor(text, color))
         return color;
-    std::int32_t value = 0;
-    if (!ParseInteger(text, value))
-        throw EConvertError("'" + text + "' is not a valid integer value");
-    return value;
+    return StrToInt(text);
 }

@@ -53,16 +53,6 @@ bool ParseLong(const std::string& text, long& value)
     return ec == std::errc() && end == digits.data() + digits.size();
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // "aa:bb:cc:dd:ee:ff" into six bytes; anything else is refused.
 bool ParseHardwareAddress(const std::string& text, std::array<unsigned char, 6>& bytes)
@@ -70,8 +60,8 @@ bool ParseHardwareAddress(const std::string& text, std::array<unsigned char, 6>&
     if (text.size() != 17)
         return false;
     for (std::size_t i = 0; i < 6; ++i) {
-        const int high = HexValue(text[i * 3]);
-        const int low = HexValue(text[i * 3 + 1]);
+        const int high = HexDigitValue(text[i * 3]);
+        const int low = HexDigitValue(text[i * 3 + 1]);
         if (high < 0 || low < 0 || (i < 5 && text[i * 3 + 2] != ':'))
             return false;
         bytes[i] = static_cast<unsigned char>(high * 16 + low);
