@@ -53,27 +53,7 @@ const std::vector<TDeal>& Deals()
 
 std::string Field(const std::map<std::string, std::string>& fields, const char* name)
 {
-    auto it = fields.find(name);
-    return it == fields.end() ? std::string() : Trim(it->second);
-}
-
-// Compares without stopping at the first difference, as the login does.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
-    return diff == 0;
-}
-
-TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::string body)
-{
-    TWirePacket answer;
-    answer.Code = request.Code;
-    answer.ReturnCode = std::move(returnCode);
-    answer.SubType = request.SubType;
-    answer.Body = std::move(body);
-    return answer;
+    return Trim(WireField(fields, name));
 }
 
 // The trader the request speaks for, after the checks a login makes; a refusal already went out

@@ -10,16 +10,6 @@
 
 namespace {
 
-TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::string body)
-{
-    TWirePacket answer;
-    answer.Code = request.Code;
-    answer.ReturnCode = std::move(returnCode);
-    answer.SubType = request.SubType;
-    answer.Body = std::move(body);
-    return answer;
-}
-
 // A refusal's text travels as GBK, as the module shows it.
 void Refuse(TMarketSession& session, const TWirePacket& request, const std::string& code, const std::string& text)
 {
@@ -49,35 +39,20 @@ std::vector<std::uint16_t> ReadCodes(std::string_view body)
     return codes;
 }
 
-std::string Field(const std::map<std::string, std::string>& fields, const std::string& name)
-{
-    auto it = fields.find(name);
-    return it == fields.end() ? std::string() : it->second;
-}
-
-// Compares without stopping at the first difference, so the time taken tells nothing.
-bool SameSecret(const std::string& a, const std::string& b)
-{
-    unsigned char diff = a.size() == b.size() ? 0 : 1;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
-    return diff == 0;
-}
-
 void HandleLogin(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
     auto fields = ReadWireFields(request.Body);
-    std::string id = Trim(Field(fields, "TRADERID"));
+    std::string id = Trim(WireField(fields, "TRADERID"));
     const TTrader* trader = context.Traders().Find(id);
     std::string refusal;
     std::string code;
     if (trader == nullptr) {
         code = "10001";
         refusal = "交易员代码不存在";
-    } else if (Field(fields, "TRADPWD").empty()) {
+    } else if (WireField(fields, "TRADPWD").empty()) {
         code = "10002";
         refusal = "密码不能为空";
-    } else if (const auto& required = context.RequiredPassword(); required && !SameSecret(Field(fields, "TRADPWD"), *required)) {
+    } else if (const auto& required = context.RequiredPassword(); required && !SameSecret(WireField(fields, "TRADPWD"), *required)) {
         code = "10003";
         refusal = "密码错误";
     }
@@ -86,7 +61,7 @@ void HandleLogin(TMarketSession& session, TMarketContext& context, const TWirePa
         Refuse(session, request, code, refusal);
         return;
     }
-    std::string dog = trader->DogID.empty() ? Field(fields, "DOGNO") : trader->DogID;
+    std::string dog = trader->DogID.empty() ? WireField(fields, "DOGNO") : trader->DogID;
     std::string body;
     auto put = [&body](const std::string& name, const std::string& value) { body += name + "=" + value + '\x04'; };
     put("TRADERID", trader->ID);
@@ -242,4 +217,28 @@ std::string BulkBody(std::size_t n)
     for (std::size_t i = 0; i < n; ++i)
         body[i] = static_cast<char>(i % 251);
     return body;
+}
+
+TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::string body)
+{
+    TWirePacket answer;
+    answer.Code = request.Code;
+    answer.ReturnCode = std::move(returnCode);
+    answer.SubType = request.SubType;
+    answer.Body = std::move(body);
+    return answer;
+}
+
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+    return diff == 0;
+}
+
+std::string WireField(const std::map<std::string, std::string>& fields, const std::string& name)
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
 }

@@ -77,5 +77,14 @@ void RegisterControlHandlers(TMarketDispatch& dispatch);
 // NAME=VALUE lines each followed by 0x04, as the login and the module's requests carry them.
 std::map<std::string, std::string> ReadWireFields(std::string_view gbkBody);
 
+// The value of a field of ReadWireFields, empty when absent.
+std::string WireField(const std::map<std::string, std::string>& fields, const std::string& name);
+
+// An answer to the request: its code and sub-type, the given return code and body.
+TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::string body);
+
+// Compares without stopping at the first difference, so the time taken tells nothing.
+bool SameSecret(const std::string& a, const std::string& b);
+
 // The bytes of a bulk answer of n bytes, so a test can check what came.
 std::string BulkBody(std::size_t n);
