@@ -1,0 +1,273 @@
+#include "Platform/Data/Field.h"
+
+#include <limits>
+
+#include "Platform/Base/FloatFormat.h"
+#include "Platform/Base/NumConv.h"
+#include "Platform/Data/DataSet.h"
+#include "Platform/Data/FieldConvert.h"
+
+namespace {
+
+int DefaultDisplayWidth(TFieldType type, int size)
+{
+    switch (type) {
+    case ftString: return size;
+    case ftSmallint: return 6;
+    case ftInteger: return 11;
+    case ftWord: return 5;
+    case ftLargeint: return 15;
+    case ftBoolean: return 5;
+    case ftDate: return 10;
+    case ftTime: return 8;
+    case ftDateTime: return 19;
+    default: return 10;
+    }
+}
+
+[[noreturn]] void InvalidText(const std::string& text, const char* what, const std::string& fieldName)
+{
+    throw EConvertError("'" + text + "' is not a valid " + what + " value for field '" + fieldName + "'");
+}
+
+int CheckedInt(std::int64_t value, const std::string& fieldName)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw EConvertError(IntToStr(value) + " is not a valid integer value for field '" + fieldName + "'");
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
+    : FDataSet(dataSet), FFieldName(def.Name), FDataType(def.DataType), FSize(def.Size), FPrecision(def.Precision),
+      FIndex(index), FDisplayWidth(DefaultDisplayWidth(def.DataType, def.Size))
+{
+}
+
+std::string TField::ClassName() const
+{
+    switch (FDataType) {
+    case ftString: return "TStringField";
+    case ftSmallint: return "TSmallintField";
+    case ftInteger: return "TIntegerField";
+    case ftWord: return "TWordField";
+    case ftLargeint: return "TLargeintField";
+    case ftBoolean: return "TBooleanField";
+    case ftFloat: return "TFloatField";
+    case ftCurrency: return "TCurrencyField";
+    case ftBCD: return "TBCDField";
+    case ftDate: return "TDateField";
+    case ftTime: return "TTimeField";
+    case ftDateTime: return "TDateTimeField";
+    case ftMemo: return "TMemoField";
+    case ftGraphic: return "TGraphicField";
+    case ftBlob: return "TBlobField";
+    default: return "TField";
+    }
+}
+
+const TCell* TField::Cell() const
+{
+    const TCell* c = FDataSet ? FDataSet->GetFieldData(FIndex) : nullptr;
+    return c && !std::holds_alternative<std::monostate>(*c) ? c : nullptr;
+}
+
+void TField::Store(TCell value)
+{
+    FDataSet->SetFieldData(FIndex, std::move(value));
+}
+
+void TField::AccessError(const char* typeName) const
+{
+    throw EConvertError("Cannot access field '" + FFieldName + "' as type " + typeName);
+}
+
+bool TField::IsNull() const
+{
+    return Cell() == nullptr;
+}
+
+void TField::Clear()
+{
+    FDataSet->CheckEditing();
+    Store({});
+}
+
+std::string TField::AsString() const
+{
+    const TCell* c = Cell();
+    return c ? FieldConvert::CellText(FDataType, *c) : std::string();
+}
+
+void TField::SetAsString(std::string_view value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromText(FDataType, value, FFieldName));
+}
+
+int TField::AsInteger() const
+{
+    const TCell* c = Cell();
+    if (!c)
+        return 0;
+    switch (CellKindOf(FDataType)) {
+    case TCellKind::Text: {
+        const std::string& s = std::get<std::string>(*c);
+        std::int64_t v;
+        if (!TryStrToInt64(s, v))
+            InvalidText(s, "integer", FFieldName);
+        return CheckedInt(v, FFieldName);
+    }
+    case TCellKind::Integer: return CheckedInt(std::get<std::int64_t>(*c), FFieldName);
+    case TCellKind::Float: {
+        double d = std::get<double>(*c);
+        try {
+            return CheckedInt(Round(d), FFieldName);
+        } catch (const EInvalidOperation&) {
+            throw EConvertError(FloatToStr(d) + " is not a valid integer value for field '" + FFieldName + "'");
+        }
+    }
+    case TCellKind::Money: return CheckedInt(Round(Currency::FromRaw(std::get<std::int64_t>(*c))), FFieldName);
+    case TCellKind::Boolean:
+    case TCellKind::DateTime: break;
+    }
+    AccessError("Integer");
+}
+
+void TField::SetAsInteger(int value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+}
+
+double TField::AsFloat() const
+{
+    const TCell* c = Cell();
+    if (!c)
+        return 0.0;
+    switch (CellKindOf(FDataType)) {
+    case TCellKind::Text: {
+        const std::string& s = std::get<std::string>(*c);
+        double v;
+        if (!TryStrToFloat(s, v))
+            InvalidText(s, "floating point", FFieldName);
+        return v;
+    }
+    case TCellKind::Integer: return static_cast<double>(std::get<std::int64_t>(*c));
+    case TCellKind::Float:
+    case TCellKind::DateTime: return std::get<double>(*c);
+    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(*c)).ToDouble();
+    case TCellKind::Boolean: break;
+    }
+    AccessError("Float");
+}
+
+void TField::SetAsFloat(double value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+}
+
+Currency TField::AsCurrency() const
+{
+    const TCell* c = Cell();
+    if (!c)
+        return {};
+    switch (CellKindOf(FDataType)) {
+    case TCellKind::Text: {
+        const std::string& s = std::get<std::string>(*c);
+        Currency v;
+        if (!TryStrToCurr(s, v))
+            InvalidText(s, "floating point", FFieldName);
+        return v;
+    }
+    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(*c));
+    case TCellKind::Integer:
+    case TCellKind::Float:
+    case TCellKind::DateTime: {
+        TCell money = FieldConvert::CellFromValue(ftCurrency, FieldConvert::CellValue(FDataType, *c), FFieldName);
+        return Currency::FromRaw(std::get<std::int64_t>(money));
+    }
+    case TCellKind::Boolean: break;
+    }
+    AccessError("Currency");
+}
+
+void TField::SetAsCurrency(Currency value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+}
+
+bool TField::AsBoolean() const
+{
+    const TCell* c = Cell();
+    if (!c)
+        return false;
+    switch (CellKindOf(FDataType)) {
+    case TCellKind::Text: {
+        const std::string& s = std::get<std::string>(*c);
+        return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
+    }
+    case TCellKind::Boolean: return std::get<bool>(*c);
+    default: break;
+    }
+    AccessError("Boolean");
+}
+
+void TField::SetAsBoolean(bool value)
+{
+    FDataSet->CheckEditing();
+    if (CellKindOf(FDataType) == TCellKind::Text)
+        Store(std::string(value ? "T" : "F"));
+    else
+        Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const TCell* c = Cell();
+    if (!c)
+        return 0.0;
+    switch (CellKindOf(FDataType)) {
+    case TCellKind::Text: {
+        const std::string& s = std::get<std::string>(*c);
+        TCell moment = FieldConvert::CellFromText(ftDateTime, s, FFieldName);
+        return std::get<double>(moment);
+    }
+    case TCellKind::DateTime: return std::get<double>(*c);
+    default: break;
+    }
+    AccessError("DateTime");
+}
+
+void TField::SetAsDateTime(TDateTime value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromValue(FDataType, TFieldValue::FromDateTime(value), FFieldName));
+}
+
+TFieldValue TField::Value() const
+{
+    const TCell* c = Cell();
+    return c ? FieldConvert::CellValue(FDataType, *c) : TFieldValue();
+}
+
+void TField::SetValue(const TFieldValue& value)
+{
+    FDataSet->CheckEditing();
+    Store(FieldConvert::CellFromValue(FDataType, value, FFieldName));
+}
+
+std::string TField::DisplayText() const
+{
+    const TCell* c = Cell();
+    if (FDataType == ftGraphic)
+        return c ? "(GRAPHIC)" : "(graphic)";
+    if (FDataType == ftBlob)
+        return c ? "(BLOB)" : "(blob)";
+    if (FDataType == ftCurrency && c)
+        return CurrToStrF(Currency::FromRaw(std::get<std::int64_t>(*c)), ffCurrency, 2);
+    return AsString();
+}

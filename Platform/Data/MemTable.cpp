@@ -1,0 +1,786 @@
+#include "Platform/Data/MemTable.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Platform/Base/NumConv.h"
+#include "Platform/Base/SysUtils.h"
+#include "Platform/Data/FieldConvert.h"
+
+namespace {
+
+// Record ids are unique across tables, so a bookmark of one table is never valid in another.
+std::uint64_t NextRecordId()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::vector<std::string> SplitNames(std::string_view names)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        std::size_t end = names.find(';', start);
+        if (end == std::string_view::npos)
+            end = names.size();
+        std::string name = Trim(names.substr(start, end - start));
+        if (!name.empty())
+            out.push_back(std::move(name));
+        start = end + 1;
+    }
+    return out;
+}
+
+bool IsNull(const TCell& c)
+{
+    return std::holds_alternative<std::monostate>(c);
+}
+
+} // namespace
+
+TMemTable::TMemTable(TComponent* owner) : TDataSet(owner) {}
+
+TMemTable::~TMemTable() = default;
+
+TMemTable::TFieldInfos TMemTable::InfoOf(const TFieldDefs& defs)
+{
+    TFieldInfos infos;
+    for (const TFieldDef& d : defs)
+        infos.push_back({d.Name, d.DataType});
+    return infos;
+}
+
+TMemTable::TFieldInfos TMemTable::InfoOfFields() const
+{
+    TFieldInfos infos;
+    for (int i = 0; i < FieldCount(); ++i)
+        infos.push_back({Fields(i)->FieldName(), Fields(i)->DataType()});
+    return infos;
+}
+
+std::vector<TMemTable::TSortKey> TMemTable::ResolveSort(std::string_view names, TIndexOptions options,
+                                                        const TFieldInfos& fields)
+{
+    std::vector<TSortKey> keys;
+    for (const std::string& name : SplitNames(names)) {
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return SameText(f.Name, name); });
+        if (it == fields.end())
+            throw EDatabaseError("Field '" + name + "' not found");
+        keys.push_back({static_cast<int>(it - fields.begin()), it->DataType, options.Contains(ixDescending),
+                        options.Contains(ixCaseInsensitive)});
+    }
+    return keys;
+}
+
+std::vector<TMemTable::TSortKey> TMemTable::ResolveSort(const TFieldInfos& fields) const
+{
+    if (!FIndexName.empty()) {
+        for (const TIndexDef& d : FIndexDefs)
+            if (SameText(d.Name, FIndexName))
+                return ResolveSort(d.Fields, d.Options, fields);
+        throw EDatabaseError("Index '" + FIndexName + "' not found");
+    }
+    return ResolveSort(FIndexFieldNames, {ixCaseInsensitive}, fields);
+}
+
+std::unique_ptr<TFilterExpression> TMemTable::ParseFilter(const TFieldInfos& fields) const
+{
+    if (!Filtered())
+        return nullptr;
+    return TFilterExpression::Parse(Filter(), fields, FilterOptions());
+}
+
+void TMemTable::CreateDataSet()
+{
+    CheckInactive();
+    if (FieldDefs().Count() == 0)
+        throw EDatabaseError("Cannot create a data set without field definitions");
+    const TFieldInfos infos = InfoOf(FieldDefs());
+    ResolveSort(infos);
+    ParseFilter(infos);
+    BindFields(FieldDefs());
+    FRows.clear();
+    Open();
+}
+
+void TMemTable::InternalOpen()
+{
+    if (FieldCount() == 0)
+        throw EDatabaseError("Missing data provider or data packet");
+    const TFieldInfos infos = InfoOfFields();
+    auto sort = ResolveSort(infos);
+    auto filter = ParseFilter(infos);
+    FSort = std::move(sort);
+    FFilterExpr = std::move(filter);
+    FBuffer.clear();
+    RebuildView();
+    FCurrent = FView.empty() ? -1 : 0;
+    SetCursorFlags(true, FView.empty());
+}
+
+void TMemTable::InternalClose()
+{
+    FBuffer.clear();
+    FRows.clear();
+    FView.clear();
+    FCurrent = -1;
+    FSort.clear();
+    FFilterExpr.reset();
+}
+
+void TMemTable::EmptyDataSet()
+{
+    CheckActive();
+    DiscardEdit();
+    FRows.clear();
+    FView.clear();
+    Settle(0);
+    DataEvent(deDataSetChange);
+}
+
+TDataPacket TMemTable::Data() const
+{
+    TDataPacket packet;
+    if (FieldsMatch(FieldDefs())) {
+        packet.FieldDefs = FieldDefs();
+    } else {
+        for (int i = 0; i < FieldCount(); ++i) {
+            const TField* f = Fields(i);
+            TFieldDef d;
+            d.Name = f->FieldName();
+            d.DataType = f->DataType();
+            d.Size = f->Size();
+            d.Precision = f->Precision();
+            d.FieldNo = i + 1;
+            packet.FieldDefs.Add(d);
+        }
+    }
+    if (Active()) {
+        packet.Rows.reserve(FRows.size());
+        for (const auto& r : FRows)
+            packet.Rows.push_back(r->Cells);
+    }
+    return packet;
+}
+
+void TMemTable::SetData(const TDataPacket& packet)
+{
+    const TFieldDefs& defs = packet.FieldDefs;
+    if (defs.Count() == 0)
+        throw EDatabaseError("Cannot load a data packet without fields");
+    for (std::size_t r = 0; r < packet.Rows.size(); ++r) {
+        const auto& row = packet.Rows[r];
+        bool fits = static_cast<int>(row.size()) == defs.Count();
+        for (int i = 0; fits && i < defs.Count(); ++i)
+            fits = CellFitsType(row[static_cast<std::size_t>(i)], defs[i].DataType);
+        if (!fits)
+            throw EDatabaseError("Row " + IntToStr(static_cast<int>(r) + 1) + " of the data packet does not fit its fields");
+    }
+    const TFieldInfos infos = InfoOf(defs);
+    ResolveSort(infos);
+    ParseFilter(infos);
+
+    std::vector<std::unique_ptr<TRecord>> rows;
+    rows.reserve(packet.Rows.size());
+    for (const auto& row : packet.Rows)
+        rows.push_back(std::make_unique<TRecord>(TRecord{NextRecordId(), row}));
+
+    if (Active() && FieldsMatch(defs)) {
+        DiscardEdit();
+        FieldDefs() = defs;
+        FRows = std::move(rows);
+        RebuildView();
+        Settle(0);
+        SetCursorFlags(true, FView.empty());
+        DataEvent(deDataSetChange);
+        return;
+    }
+    Close();
+    FieldDefs() = defs;
+    BindFields(defs);
+    FRows = std::move(rows);
+    Open();
+}
+
+void TMemTable::CopyFrom(const TMemTable& source)
+{
+    SetData(source.Data());
+}
+
+TMemTable::TRecord* TMemTable::Current() const
+{
+    return FCurrent >= 0 && static_cast<std::size_t>(FCurrent) < FView.size() ? FView[static_cast<std::size_t>(FCurrent)]
+                                                                              : nullptr;
+}
+
+void TMemTable::MoveTo(int index)
+{
+    const int old = FCurrent;
+    FCurrent = index;
+    if (old != index)
+        DataEvent(deDataSetScroll, nullptr, index - old);
+}
+
+void TMemTable::Settle(int index)
+{
+    const int n = static_cast<int>(FView.size());
+    if (n == 0) {
+        FCurrent = -1;
+        SetCursorFlags(true, true);
+    } else if (index < n) {
+        FCurrent = std::max(index, 0);
+        SetCursorFlags(false, false);
+    } else {
+        // Past the last record: the new last one is current and the cursor is at the end, so
+        // a loop that deletes as it goes stops instead of visiting that record again.
+        FCurrent = n - 1;
+        SetCursorFlags(false, true);
+    }
+}
+
+void TMemTable::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (FView.empty()) {
+        Settle(0);
+        return;
+    }
+    SetCursorFlags(true, false);
+    MoveTo(0);
+}
+
+void TMemTable::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (FView.empty()) {
+        Settle(0);
+        return;
+    }
+    SetCursorFlags(false, true);
+    MoveTo(static_cast<int>(FView.size()) - 1);
+}
+
+int TMemTable::MoveBy(int distance)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (FView.empty()) {
+        Settle(0);
+        return 0;
+    }
+    if (distance == 0)
+        return 0;
+    const long long last = static_cast<long long>(FView.size()) - 1;
+    const long long target = std::clamp(static_cast<long long>(FCurrent) + distance, 0LL, last);
+    const int moved = static_cast<int>(target - FCurrent);
+    if (distance > 0)
+        SetCursorFlags(false, moved < distance);
+    else
+        SetCursorFlags(moved > distance, false);
+    MoveTo(static_cast<int>(target));
+    return moved;
+}
+
+int TMemTable::RecNo() const
+{
+    if (!Active() || State() == dsInsert || !Current())
+        return 0;
+    return FCurrent + 1;
+}
+
+void TMemTable::SetRecNo(int value)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (value < 1 || value > static_cast<int>(FView.size()) || value - 1 == FCurrent)
+        return;
+    SetCursorFlags(false, false);
+    MoveTo(value - 1);
+}
+
+int TMemTable::RecordCount() const
+{
+    return Active() ? static_cast<int>(FView.size()) : 0;
+}
+
+int TMemTable::ViewIndexOf(std::uint64_t id) const
+{
+    if (id == 0)
+        return -1;
+    for (std::size_t i = 0; i < FView.size(); ++i)
+        if (FView[i]->Id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TMemTable::StoredIndexOf(const TRecord* record) const
+{
+    for (std::size_t i = 0; i < FRows.size(); ++i)
+        if (FRows[i].get() == record)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TBookmark TMemTable::GetBookmark() const
+{
+    const TRecord* r = State() == dsInsert ? nullptr : Current();
+    return r ? TBookmark{r->Id} : TBookmark{};
+}
+
+bool TMemTable::BookmarkValid(const TBookmark& bookmark) const
+{
+    return Active() && ViewIndexOf(bookmark.Id) >= 0;
+}
+
+void TMemTable::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const int index = ViewIndexOf(bookmark.Id);
+    if (index < 0)
+        throw EDatabaseError("Record not found");
+    SetCursorFlags(false, false);
+    MoveTo(index);
+}
+
+const TCell* TMemTable::GetFieldData(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        return nullptr;
+    if (State() == dsEdit || State() == dsInsert)
+        return static_cast<std::size_t>(index) < FBuffer.size() ? &FBuffer[static_cast<std::size_t>(index)] : nullptr;
+    const TRecord* r = Active() ? Current() : nullptr;
+    return r ? &r->Cells[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TMemTable::SetFieldData(int index, TCell value)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= FBuffer.size())
+        throw EDatabaseError("Field index out of range");
+    FBuffer[static_cast<std::size_t>(index)] = std::move(value);
+    SetModified(true);
+    DataEvent(deFieldChange, Fields(index));
+}
+
+void TMemTable::DiscardEdit()
+{
+    if (State() != dsEdit && State() != dsInsert)
+        return;
+    FBuffer.clear();
+    SetModified(false);
+    SetCursorFlags(FSavedBof, FSavedEof);
+    SetState(dsBrowse);
+}
+
+void TMemTable::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    FSavedBof = Bof();
+    FSavedEof = Eof();
+    FBuffer.assign(static_cast<std::size_t>(FieldCount()), TCell{});
+    FAppending = true;
+    SetModified(false);
+    SetCursorFlags(false, false);
+    SetState(dsInsert);
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    FSavedBof = Bof();
+    FSavedEof = Eof();
+    FBuffer.assign(static_cast<std::size_t>(FieldCount()), TCell{});
+    FAppending = false;
+    SetModified(false);
+    SetCursorFlags(false, false);
+    SetState(dsInsert);
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::Edit()
+{
+    CheckActive();
+    if (State() == dsEdit || State() == dsInsert)
+        return;
+    TRecord* r = Current();
+    if (!r) {
+        Insert();
+        return;
+    }
+    FSavedBof = Bof();
+    FSavedEof = Eof();
+    FBuffer = r->Cells;
+    SetModified(false);
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+}
+
+bool TMemTable::Passes(const TRecord& record) const
+{
+    return !FFilterExpr || FFilterExpr->Matches(record.Cells);
+}
+
+int TMemTable::CompareRecords(const TRecord& a, const TRecord& b) const
+{
+    for (const TSortKey& k : FSort) {
+        const auto i = static_cast<std::size_t>(k.Field);
+        int c = FieldConvert::CompareCells(k.Type, a.Cells[i], b.Cells[i], k.CaseInsensitive);
+        if (c != 0)
+            return k.Descending ? -c : c;
+    }
+    return 0;
+}
+
+int TMemTable::SortedPosition(const TRecord& record) const
+{
+    // After the records of equal key, as a stable sort would place a newcomer.
+    auto it = std::upper_bound(FView.begin(), FView.end(), &record,
+                               [this](const TRecord* a, const TRecord* b) { return CompareRecords(*a, *b) < 0; });
+    return static_cast<int>(it - FView.begin());
+}
+
+void TMemTable::Post()
+{
+    CheckActive();
+    if (State() == dsEdit) {
+        TRecord* r = Current();
+        r->Cells = std::move(FBuffer);
+        FBuffer.clear();
+        SetCursorFlags(FSavedBof, FSavedEof);
+        if (!Identity()) {
+            FView.erase(FView.begin() + FCurrent);
+            if (Passes(*r)) {
+                const int pos = FSort.empty() ? FCurrent : SortedPosition(*r);
+                FView.insert(FView.begin() + pos, r);
+                FCurrent = pos;
+                SetCursorFlags(false, false);
+            } else {
+                Settle(FCurrent);
+            }
+        }
+    } else if (State() == dsInsert) {
+        auto owned = std::make_unique<TRecord>(TRecord{NextRecordId(), std::move(FBuffer)});
+        TRecord* r = owned.get();
+        FBuffer.clear();
+        const bool atEnd = FAppending || !Current();
+        const int stored = atEnd ? static_cast<int>(FRows.size()) : Identity() ? FCurrent : StoredIndexOf(Current());
+        FRows.insert(FRows.begin() + stored, std::move(owned));
+        if (Identity() || Passes(*r)) {
+            const int pos = !FSort.empty() ? SortedPosition(*r) : atEnd ? static_cast<int>(FView.size()) : FCurrent;
+            FView.insert(FView.begin() + pos, r);
+            FCurrent = pos;
+            SetCursorFlags(false, false);
+        } else {
+            SetCursorFlags(FSavedBof, FSavedEof);
+        }
+    } else {
+        return;
+    }
+    SetModified(false);
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::Cancel()
+{
+    if (State() != dsEdit && State() != dsInsert)
+        return;
+    DiscardEdit();
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::Delete()
+{
+    CheckActive();
+    if (State() == dsInsert) {
+        Cancel();
+        return;
+    }
+    TRecord* r = Current();
+    if (!r)
+        throw EDatabaseError("Cannot perform this operation on an empty dataset");
+    DiscardEdit();
+    const int at = FCurrent;
+    const int stored = Identity() ? at : StoredIndexOf(r);
+    FView.erase(FView.begin() + at);
+    FRows.erase(FRows.begin() + stored);
+    Settle(at);
+    DataEvent(deDataSetChange);
+}
+
+bool TMemTable::Locate(std::string_view keyFields, const std::vector<TFieldValue>& keyValues, TLocateOptions options)
+{
+    CheckActive();
+    CheckBrowseMode();
+    const std::vector<std::string> names = SplitNames(keyFields);
+    if (names.empty() || names.size() != keyValues.size())
+        throw EDatabaseError("Locate needs one value for each of the fields '" + std::string(keyFields) + "'");
+    const bool ci = options.Contains(loCaseInsensitive);
+    const bool partial = options.Contains(loPartialKey);
+
+    struct TKey {
+        int Field;
+        TFieldType Type;
+        bool Text;
+        std::string TextValue;
+        TCell Value;
+    };
+    std::vector<TKey> keys;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const TField* f = FieldByName(names[i]);
+        TKey k{f->Index(), f->DataType(), CellKindOf(f->DataType()) == TCellKind::Text, {}, {}};
+        const TFieldValue& v = keyValues[i];
+        if (k.Text) {
+            k.TextValue = v.Kind() == TFieldValue::TKind::String ? v.AsText() : v.ToString();
+        } else {
+            try {
+                k.Value = FieldConvert::CellFromValue(k.Type, v, f->FieldName());
+            } catch (const EConvertError&) {
+                return false; // a key the field cannot hold matches no record
+            }
+            // 10.4 is no integer's value, though it would be stored as 10.
+            if (IsIntegerFieldType(k.Type) && !IsNull(k.Value) &&
+                FieldConvert::CellFromValue(ftFloat, v, f->FieldName()) !=
+                    TCell(static_cast<double>(std::get<std::int64_t>(k.Value))))
+                return false;
+        }
+        keys.push_back(std::move(k));
+    }
+
+    auto matches = [&](const TRecord& r) {
+        for (const TKey& k : keys) {
+            const TCell& c = r.Cells[static_cast<std::size_t>(k.Field)];
+            if (k.Text) {
+                const std::string* s = std::get_if<std::string>(&c);
+                std::string_view text = s ? std::string_view(*s) : std::string_view();
+                std::string_view key = k.TextValue;
+                if (partial) {
+                    if (text.size() < key.size())
+                        return false;
+                    text = text.substr(0, key.size());
+                }
+                if (ci ? !SameText(text, key) : text != key)
+                    return false;
+            } else if (IsNull(k.Value) != IsNull(c) ||
+                       FieldConvert::CompareCells(k.Type, c, k.Value, false) != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < FView.size(); ++i)
+        if (matches(*FView[i])) {
+            SetCursorFlags(false, false);
+            MoveTo(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+void TMemTable::RebuildView()
+{
+    FView.clear();
+    FView.reserve(FRows.size());
+    for (const auto& r : FRows)
+        if (Passes(*r))
+            FView.push_back(r.get());
+    if (FSort.empty())
+        return;
+
+    // Texts sort by their GBK bytes: make those once per record, not once per comparison.
+    std::vector<std::size_t> textKeys;
+    for (std::size_t k = 0; k < FSort.size(); ++k)
+        if (CellKindOf(FSort[k].Type) == TCellKind::Text)
+            textKeys.push_back(k);
+    struct TEntry {
+        TRecord* Record;
+        std::vector<std::string> Keys;
+    };
+    std::vector<TEntry> entries;
+    entries.reserve(FView.size());
+    for (TRecord* r : FView) {
+        TEntry e{r, {}};
+        for (std::size_t k : textKeys) {
+            const auto* s = std::get_if<std::string>(&r->Cells[static_cast<std::size_t>(FSort[k].Field)]);
+            e.Keys.push_back(s ? FieldConvert::TextSortKey(*s, FSort[k].CaseInsensitive) : std::string());
+        }
+        entries.push_back(std::move(e));
+    }
+    auto compare = [this](const TEntry& a, const TEntry& b) {
+        std::size_t t = 0;
+        for (const TSortKey& k : FSort) {
+            const auto i = static_cast<std::size_t>(k.Field);
+            const TCell& ca = a.Record->Cells[i];
+            const TCell& cb = b.Record->Cells[i];
+            int c;
+            if (CellKindOf(k.Type) == TCellKind::Text) {
+                const std::size_t slot = t++;
+                if (IsNull(ca) || IsNull(cb)) {
+                    c = IsNull(ca) == IsNull(cb) ? 0 : IsNull(ca) ? -1 : 1;
+                } else {
+                    c = a.Keys[slot].compare(b.Keys[slot]);
+                    if (c == 0) {
+                        const auto& sa = std::get<std::string>(ca);
+                        const auto& sb = std::get<std::string>(cb);
+                        c = k.CaseInsensitive ? CompareText(sa, sb) : CompareStr(sa, sb);
+                    }
+                    c = c < 0 ? -1 : c > 0 ? 1 : 0;
+                }
+            } else {
+                c = FieldConvert::CompareCells(k.Type, ca, cb, k.CaseInsensitive);
+            }
+            if (c != 0)
+                return (k.Descending ? -c : c) < 0;
+        }
+        return false;
+    };
+    std::stable_sort(entries.begin(), entries.end(), compare);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        FView[i] = entries[i].Record;
+}
+
+void TMemTable::Reordered(bool keepCurrent)
+{
+    const std::uint64_t id = Current() ? Current()->Id : 0;
+    RebuildView();
+    const int index = keepCurrent ? ViewIndexOf(id) : -1;
+    if (index >= 0) {
+        FCurrent = index;
+        SetCursorFlags(false, false);
+    } else {
+        Settle(0);
+        SetCursorFlags(true, FView.empty());
+    }
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::SetFilter(std::string_view value)
+{
+    if (value == Filter())
+        return;
+    if (!Active() || !Filtered()) {
+        StoreFilter(std::string(value));
+        return;
+    }
+    CheckBrowseMode();
+    auto expr = TFilterExpression::Parse(value, InfoOfFields(), FilterOptions());
+    StoreFilter(std::string(value));
+    FFilterExpr = std::move(expr);
+    Reordered(false);
+}
+
+void TMemTable::SetFiltered(bool value)
+{
+    if (value == Filtered())
+        return;
+    if (!Active()) {
+        StoreFiltered(value);
+        return;
+    }
+    CheckBrowseMode();
+    std::unique_ptr<TFilterExpression> expr;
+    if (value)
+        expr = TFilterExpression::Parse(Filter(), InfoOfFields(), FilterOptions());
+    StoreFiltered(value);
+    FFilterExpr = std::move(expr);
+    Reordered(false);
+}
+
+void TMemTable::SetFilterOptions(TFilterOptions value)
+{
+    if (value == FilterOptions())
+        return;
+    if (!Active() || !Filtered()) {
+        StoreFilterOptions(value);
+        return;
+    }
+    CheckBrowseMode();
+    auto expr = TFilterExpression::Parse(Filter(), InfoOfFields(), value);
+    StoreFilterOptions(value);
+    FFilterExpr = std::move(expr);
+    Reordered(false);
+}
+
+void TMemTable::SetIndexFieldNames(std::string_view value)
+{
+    if (value == FIndexFieldNames && FIndexName.empty())
+        return;
+    std::vector<TSortKey> sort;
+    if (FieldCount() > 0)
+        sort = ResolveSort(value, {ixCaseInsensitive}, InfoOfFields());
+    if (Active())
+        CheckBrowseMode();
+    FIndexFieldNames = std::string(value);
+    FIndexName.clear();
+    if (Active()) {
+        FSort = std::move(sort);
+        Reordered(true);
+    }
+}
+
+void TMemTable::SetIndexName(std::string_view value)
+{
+    const std::string name = Trim(value);
+    if (SameText(name, FIndexName) && (name.empty() || FIndexFieldNames.empty()))
+        return;
+    std::vector<TSortKey> sort;
+    std::string found;
+    if (!name.empty()) {
+        auto it = std::find_if(FIndexDefs.begin(), FIndexDefs.end(), [&](const TIndexDef& d) { return SameText(d.Name, name); });
+        if (it == FIndexDefs.end())
+            throw EDatabaseError("Index '" + name + "' not found");
+        if (FieldCount() > 0)
+            sort = ResolveSort(it->Fields, it->Options, InfoOfFields());
+        found = it->Name;
+    }
+    if (Active())
+        CheckBrowseMode();
+    FIndexName = found;
+    FIndexFieldNames.clear();
+    if (Active()) {
+        FSort = std::move(sort);
+        Reordered(true);
+    }
+}
+
+void TMemTable::AddIndex(std::string_view name, std::string_view fields, TIndexOptions options)
+{
+    const std::string n = Trim(name);
+    if (n.empty())
+        throw EDatabaseError("Index name missing");
+    for (const TIndexDef& d : FIndexDefs)
+        if (SameText(d.Name, n))
+            throw EDatabaseError("Duplicate index name '" + n + "'");
+    if (SplitNames(fields).empty())
+        throw EDatabaseError("Index '" + n + "' has no fields");
+    if (FieldCount() > 0)
+        ResolveSort(fields, options, InfoOfFields());
+    FIndexDefs.push_back({n, std::string(fields), options});
+}
+
+void TMemTable::DeleteIndex(std::string_view name)
+{
+    const std::string n = Trim(name);
+    if (n.empty())
+        return;
+    auto it = std::find_if(FIndexDefs.begin(), FIndexDefs.end(), [&](const TIndexDef& d) { return SameText(d.Name, n); });
+    if (it == FIndexDefs.end())
+        throw EDatabaseError("Index '" + n + "' not found");
+    const bool current = SameText(it->Name, FIndexName);
+    FIndexDefs.erase(it);
+    if (!current)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    FIndexName.clear();
+    if (Active()) {
+        FSort.clear();
+        Reordered(true);
+    }
+}

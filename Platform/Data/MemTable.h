@@ -1,0 +1,149 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Platform/Data/DataSet.h"
+#include "Platform/Data/FilterExpression.h"
+
+// A table's whole content: its field definitions and its records in stored order. What the
+// client data set called its data packet.
+struct TDataPacket {
+    TFieldDefs FieldDefs;
+    std::vector<std::vector<TCell>> Rows;
+};
+
+// The in-memory table under every data set of the module (field-list answers, grid data,
+// ware tables). Records keep the order they were stored in; an index (IndexFieldNames or a
+// named index) and a filter give the cursor its own order and subset without touching it.
+//
+// Close discards the records and keeps the fields; Open after Close gives the same fields,
+// open and empty.
+class TMemTable : public TDataSet {
+    YJ_CLASS(TMemTable, TDataSet)
+public:
+    explicit TMemTable(TComponent* owner = nullptr);
+    ~TMemTable() override;
+
+    // Fields from FieldDefs, then open and empty. Raises EDatabaseError when open, without
+    // field definitions, or when the index or filter in force names a field it lacks.
+    void CreateDataSet();
+    // Removes every record; the fields stay.
+    void EmptyDataSet();
+
+    // The whole content: definitions and every stored record (posted values; a filter does
+    // not hide any). Empty rows when closed.
+    TDataPacket Data() const;
+    // Replaces definitions and records as a whole and opens the table on its first record.
+    // A packet without fields, a row that does not fit the fields, or an index or filter in
+    // force that the new fields cannot serve raises EDatabaseError and changes nothing. When
+    // the table is open with the same fields, the records are swapped in place (one data-set
+    // change); otherwise the table closes and opens again.
+    void SetData(const TDataPacket& packet);
+    void CopyFrom(const TMemTable& source);
+
+    void First() override;
+    void Last() override;
+    int MoveBy(int distance) override;
+    int RecNo() const override;
+    void SetRecNo(int value) override;
+    int RecordCount() const override;
+
+    TBookmark GetBookmark() const override;
+    void GotoBookmark(const TBookmark& bookmark) override;
+    bool BookmarkValid(const TBookmark& bookmark) const override;
+
+    void Append() override;
+    void Insert() override;
+    void Edit() override;
+    void Post() override;
+    void Cancel() override;
+    void Delete() override;
+
+    using TDataSet::Locate;
+    bool Locate(std::string_view keyFields, const std::vector<TFieldValue>& keyValues,
+                TLocateOptions options = {}) override;
+
+    // A new filter, switched on or off, takes effect at once; the cursor goes to the first
+    // record.
+    void SetFilter(std::string_view value) override;
+    void SetFiltered(bool value) override;
+    void SetFilterOptions(TFilterOptions value) override;
+
+    // Fields separated by ';' that order the cursor: ascending, stable (equal keys keep their
+    // stored order), numbers by value, texts in GBK order with ASCII letters folded. Setting it
+    // clears IndexName; the current record stays current. An unknown field raises
+    // EDatabaseError and changes nothing.
+    const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(std::string_view value);
+    // A named index made by AddIndex; "" returns to the stored order. An unknown name raises
+    // EDatabaseError "Index 'X' not found".
+    const std::string& IndexName() const { return FIndexName; }
+    void SetIndexName(std::string_view value);
+    // ixDescending orders every field descending; texts compare case-sensitively unless
+    // ixCaseInsensitive. A blank or duplicate name, or an unknown field, raises EDatabaseError.
+    void AddIndex(std::string_view name, std::string_view fields, TIndexOptions options = {});
+    // A blank name does nothing; an unknown one raises EDatabaseError. Deleting the current
+    // index returns to the stored order.
+    void DeleteIndex(std::string_view name);
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    const TCell* GetFieldData(int index) const override;
+    void SetFieldData(int index, TCell value) override;
+
+private:
+    struct TRecord {
+        std::uint64_t Id;
+        std::vector<TCell> Cells;
+    };
+    struct TSortKey {
+        int Field;
+        TFieldType Type;
+        bool Descending;
+        bool CaseInsensitive;
+    };
+    struct TIndexDef {
+        std::string Name;
+        std::string Fields;
+        TIndexOptions Options;
+    };
+    using TFieldInfos = std::vector<TFilterExpression::TFieldInfo>;
+
+    static TFieldInfos InfoOf(const TFieldDefs& defs);
+    TFieldInfos InfoOfFields() const;
+    std::vector<TSortKey> ResolveSort(const TFieldInfos& fields) const;
+    static std::vector<TSortKey> ResolveSort(std::string_view names, TIndexOptions options, const TFieldInfos& fields);
+    std::unique_ptr<TFilterExpression> ParseFilter(const TFieldInfos& fields) const;
+
+    bool Identity() const { return FSort.empty() && !FFilterExpr; }
+    bool Passes(const TRecord& record) const;
+    int CompareRecords(const TRecord& a, const TRecord& b) const;
+    int SortedPosition(const TRecord& record) const;
+    void RebuildView();
+    int ViewIndexOf(std::uint64_t id) const;
+    int StoredIndexOf(const TRecord* record) const;
+    TRecord* Current() const;
+    void MoveTo(int index);
+    void Settle(int index);
+    void Reordered(bool keepCurrent);
+    void DiscardEdit();
+
+    std::vector<std::unique_ptr<TRecord>> FRows;
+    std::vector<TRecord*> FView;
+    int FCurrent = -1;
+    // While editing or inserting: the record the fields show and write. While inserting, FCurrent
+    // is the record the new one goes before.
+    std::vector<TCell> FBuffer;
+    bool FAppending = false;
+    bool FSavedBof = true;
+    bool FSavedEof = true;
+    std::vector<TSortKey> FSort;
+    std::unique_ptr<TFilterExpression> FFilterExpr;
+    std::string FIndexFieldNames;
+    std::string FIndexName;
+    std::vector<TIndexDef> FIndexDefs;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// Shared state of the control units: the window system's focus and active window, and the
+// mouse's capture and hover. Not for use outside Platform/VCL.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Platform/VCL/Controls.h"
+
+class TCustomForm;
+class TScreen;
+
+namespace ControlsInternal {
+
+// What the window manager knows: focus, activation, capture, hover, the mouse and the keys.
+// It lives in the screen object, so that a module that adopted its host's screen shares it
+// with the host (the presenter feeding input there, the module's controls taking the focus).
+struct TInputState {
+    TWinControl* FocusWindow = nullptr;
+    TCustomForm* ActiveWindow = nullptr;
+    int FocusCount = 0;
+    std::vector<TWinControl*> Focusing;
+    TControl* Capture = nullptr;
+    TControl* Hover = nullptr;
+    TShiftState Modifiers;
+    TShiftState Buttons;
+    TPoint CursorPos;
+    TCustomForm* MovingForm = nullptr;
+    TPoint MoveAnchor;
+    // Handles are numbers of their window system; a test may run several systems at once.
+    std::map<std::pair<TWindowSystem*, HWND>, TWinControl*> Handles;
+};
+
+// The state of the screen in force.
+TInputState& State();
+
+// The control of a window of the given window system.
+TWinControl* FindControlOf(TWindowSystem* system, HWND window);
+
+// The window with the keyboard focus and the active top-level form.
+TWinControl* FocusWindow();
+TCustomForm* ActiveWindow();
+// Gives the focus to a window, activating its form first; nullptr takes it from everyone.
+void SetFocusWindow(TWinControl* window);
+// Makes a form the active window (or none), with WM_ACTIVATE to the old and the new one.
+void ActivateWindow(TCustomForm* form);
+// The first visible, enabled top-level form of the screen but leaving becomes active (or none).
+void ActivateNext(TScreen* screen, TCustomForm* leaving);
+// Sends a focus notice; false when a handler moved the focus meanwhile.
+bool SendFocusMessage(TWinControl* window, UINT message);
+
+// The focus window is control or inside it: nobody has the focus now, and nothing is sent.
+void DropFocusWindow(TControl* control);
+
+// A control going away: no capture, hover or focus may point at it (or inside it) afterwards.
+// Nothing is sent to it.
+void ForgetControl(TControl* control);
+
+// The focus, active window and forms' focus bookkeeping no longer point inside control.
+void ForgetFocusInside(TControl* control);
+
+// A form asked to be moved by its caption: it follows the mouse until the left button is up.
+void BeginWindowMove(TCustomForm* form);
+
+// Runs a handler of user input as the message loop would: exceptions go to the application.
+void Guarded(TObject* sender, const std::function<void()>& work);
+
+// The anchors an alignment implies.
+TAnchors AnchorsOfAlign(TAlign align);
+
+// The device-coordinate bounds of what a canvas may draw now.
+TRect DeviceClipOf(const TCanvas& canvas);
+
+} // namespace ControlsInternal
