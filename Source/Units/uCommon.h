@@ -1,12 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Platform/Base/TObject.h"
+#include "Platform/VCL/Controls.h"
 #include "Platform/Win/WinTypes.h"
+
+class TCustomForm;
 
 // dwData of the ware link record; the linked quote window trusts only records carrying it.
 constexpr ULONG_PTR COPYDATA_SECURITY = 0x4F000012;
@@ -39,6 +43,41 @@ std::string GetModuleDir();
 // bytes plus the terminating zero, and answers the receiver's result (0 for no window).
 // The length is clamped to the text and never cuts a double-byte character.
 LRESULT SendCopyData(HWND window, const std::string& text, int length, WPARAM wParam);
+
+// A form of the host made by name: the host's class registered under the name, created with no
+// owner. nullptr when the host has no such class, or its constructor raised.
+TCustomForm* CreateHostForm(const std::string& name);
+// Puts the form inside the panel: borderless, a child of the panel and maximised, so that once
+// shown it fills the panel.
+void EmbedForm(TCustomForm* form, TWinControl* panel);
+
+// The one-line font text "name,size,styles,pitch,colour,charset", e.g.
+// "宋体,9,B,0,clBlack,GB2312_CHARSET". Styles are written "BIUS" in that order.
+std::string FontToText(const TFont* font);
+// Applies a font text to the font, starting from the default font when one is given. Empty
+// fields leave their attribute, except the style, which an empty field clears; an unreadable
+// number keeps the current value. A field that cannot be applied (an unknown colour) ends the
+// reading quietly, keeping what came before. Listeners hear of the change once, at the end.
+void TextToFont(const std::string& text, TFont* font, const TFont* defaultFont);
+void SetFontFromText(const std::string& text, TFont* font);
+
+// Window tests of the pop-up mouse hook. A window is "inside" a control when it belongs to a
+// windowed control within it; the control's own window is not inside it.
+bool IsControlHandle(const TWinControl* control, HWND window);
+bool IsWindowInControl(const TWinControl* control, HWND window);
+// Whether the window is the control's form or inside it. The form is the top of the control's
+// tree, so a form embedded in a panel of another counts as that other form.
+bool IsWindowInForm(const TControl* control, HWND window);
+
+bool HasPublishedProperty(const TPersistent* component, std::string_view name);
+// The class or an ancestor bears the name, ignoring case.
+bool InheritsFromClassName(const TPersistent* component, std::string_view className);
+
+// A frame's key navigation defers to the form's active control when the owner owns it: that
+// control's Enter-as-Tab and auto drop-down are switched off, its OnKeyDown and OnKeyUp see the
+// key, and a kit image button (TQelBitBtn) takes Enter as a click. Answers whether the key was
+// consumed (then it is 0).
+bool HandleFrameKey(TComponent* owner, WORD& key, TShiftState shift, TCustomForm* form);
 
 namespace BaseListDetail {
 constexpr int MaxListSize = 134217727;

@@ -12,6 +12,9 @@
 #include "Platform/Base/NumConv.h"
 #include "Platform/Base/StringList.h"
 #include "Platform/Base/SysUtils.h"
+#include "Platform/VCL/Classes.h"
+#include "Platform/VCL/Controls.h"
+#include "Platform/VCL/TypInfo.h"
 #include "Source/Units/uCommon.h"
 #include "Source/Units/uMemoryIniFile.h"
 #include "Source/Units/uShare.h"
@@ -88,6 +91,93 @@ bool ItemNumber(const std::string& key, int count, int& number)
         return false;
     number = StrToInt(digits);
     return number < count && IntToStr(number) == digits;
+}
+
+enum class TCaptionKind { Caption, BoundLabel, ImageButton, WordDataLabel };
+
+struct TCaptionRow {
+    const char* ClassName;
+    TCaptionKind Kind;
+};
+
+// Looked up in this order; the date edit comes before the button edit it descends from.
+constexpr TCaptionRow CaptionRows[] = {
+    {"TRzPanel", TCaptionKind::Caption},          {"TQelComboBox", TCaptionKind::BoundLabel},
+    {"TQelDateEdit", TCaptionKind::BoundLabel},   {"TQelNumericEdit", TCaptionKind::BoundLabel},
+    {"TQelButtonEdit", TCaptionKind::BoundLabel}, {"TQelEdit", TCaptionKind::BoundLabel},
+    {"TQelLabelGrid", TCaptionKind::Caption},     {"TQelBitBtn", TCaptionKind::ImageButton},
+    {"TQelFlatButton", TCaptionKind::Caption},    {"TRzTabSheet", TCaptionKind::Caption},
+    {"TRzLabel", TCaptionKind::WordDataLabel},    {"TRzRadioButton", TCaptionKind::WordDataLabel},
+};
+
+constexpr int ImageButtonMinHeight = 24;
+
+const TPropInfo* PublishedCaption(const TPersistent* target)
+{
+    const TPropInfo* p = GetPropInfo(target, "Caption");
+    return p && p->Kind == tkString && p->GetStr && p->SetStr ? p : nullptr;
+}
+
+std::string CaptionOf(TPersistent& target)
+{
+    if (const auto* control = dynamic_cast<const TControl*>(&target))
+        return control->Caption();
+    const TPropInfo* p = PublishedCaption(&target);
+    return p ? p->GetStr(target) : std::string();
+}
+
+void SetCaptionOf(TPersistent& target, const std::string& caption)
+{
+    if (auto* control = dynamic_cast<TControl*>(&target)) {
+        if (control->Caption() != caption)
+            control->SetCaption(caption);
+    } else if (const TPropInfo* p = PublishedCaption(&target)) {
+        if (p->GetStr(target) != caption)
+            p->SetStr(target, caption);
+    }
+}
+
+void ReplaceCaption(TPersistent& target, const TReplaceMethod& replace)
+{
+    SetCaptionOf(target, replace(CaptionOf(target)));
+}
+
+// A kit edit's caption is its bound label's ("SubLabel"); its own text is what the trader typed.
+void ReplaceBoundLabel(TComponent& edit, const TReplaceMethod& replace)
+{
+    if (auto* label = dynamic_cast<TControl*>(edit.FindComponent("SubLabel"))) {
+        ReplaceCaption(*label, replace);
+    } else if (const TPropInfo* p = PublishedCaption(&edit)) {
+        const std::string text = p->GetStr(edit);
+        const std::string replaced = replace(text);
+        if (replaced != text)
+            p->SetStr(edit, replaced);
+    }
+}
+
+void ReplaceComponentCaption(const TComponent& owner, TComponent& component, TCaptionKind kind,
+                             const TReplaceMethod& replace)
+{
+    switch (kind) {
+    case TCaptionKind::Caption:
+        ReplaceCaption(component, replace);
+        break;
+    case TCaptionKind::BoundLabel:
+        ReplaceBoundLabel(component, replace);
+        break;
+    case TCaptionKind::ImageButton:
+        ReplaceCaption(component, replace);
+        if (auto* control = dynamic_cast<TControl*>(&component); control && control->Height() < ImageButtonMinHeight)
+            control->SetHeight(ImageButtonMinHeight);
+        break;
+    case TCaptionKind::WordDataLabel: {
+        ReplaceCaption(component, replace);
+        const std::string own = Trim(ReadWordData(owner.Name() + "." + component.Name()));
+        if (!own.empty())
+            SetCaptionOf(component, own);
+        break;
+    }
+    }
 }
 
 } // namespace
@@ -168,6 +258,21 @@ TWordReplaceClass* GetWordReplace()
         instance->Load(GetModuleDir(), ModuleHost->GetUserDataDir());
     }
     return instance;
+}
+
+void ReplaceCaptions(TComponent* owner, const TReplaceMethod& replace)
+{
+    if (!owner || !replace)
+        return;
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        for (const TCaptionRow& row : CaptionRows) {
+            if (InheritsFromClassName(component, row.ClassName)) {
+                ReplaceComponentCaption(*owner, *component, row.Kind, replace);
+                break;
+            }
+        }
+    }
 }
 
 void LoadWordData()

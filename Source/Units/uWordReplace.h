@@ -1,8 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Base/TObject.h"
+
+class TComponent;
 
 // The program's own letter-and-digit substitution table: the replacement of each character of
 // "0-9a-zA-Z", in that order. An installation may carry another as [Substitution] Table in
@@ -49,6 +52,16 @@ private:
 // folder, and never freed. Made before the host was there, it reads its lists again once the
 // host has come, so the per-user words are not lost for the whole run.
 TWordReplaceClass* GetWordReplace();
+
+// Gives a caption its replacement (GetWordReplace()->Replace for the module's forms and frames).
+using TReplaceMethod = std::function<std::string(const std::string& text)>;
+
+// Replaces the captions of the owner's own components by class, the first class that matches
+// deciding (so an edit that is also a button edit has its label replaced once): panels, label
+// grids, flat buttons and tab sheets their caption; the kit's edits and combo box their bound
+// label's; image buttons their caption, and they grow to 24 pixels high; labels and radio
+// buttons their caption, then the "WordData.ini" text of "<owner>.<component>" when there is one.
+void ReplaceCaptions(TComponent* owner, const TReplaceMethod& replace);
 
 // "WordData.ini" of the module folder, held in memory from module load to unload.
 void LoadWordData();
