@@ -5,6 +5,13 @@
 #include "Host/HostSettings.h"
 #include "Platform/Base/SysUtils.h"
 
+namespace {
+
+// The longest wait between reconnections that Host.ini may ask for: ten minutes.
+constexpr int MaxReconnectMs = 600000;
+
+} // namespace
+
 const std::vector<std::string>& THostChannels::Names()
 {
     static const std::vector<std::string> names{"Trade", "Market", "FTP", "Operation"};
@@ -24,8 +31,9 @@ THostChannels::THostChannels(const THostSettings& settings, const std::string& m
             continue;
         s.ConnectTimeoutMs = std::max(1, settings.GetInt(section, "ConnectTimeout", s.ConnectTimeoutMs));
         s.RequestTimeoutMs = std::max(1, settings.GetInt(section, "RequestTimeout", s.RequestTimeoutMs));
-        s.ReconnectMinMs = std::max(1, settings.GetInt(section, "ReconnectMin", s.ReconnectMinMs));
-        s.ReconnectMaxMs = std::max(s.ReconnectMinMs, settings.GetInt(section, "ReconnectMax", s.ReconnectMaxMs));
+        s.ReconnectMinMs = std::clamp(settings.GetInt(section, "ReconnectMin", s.ReconnectMinMs), 1, MaxReconnectMs);
+        s.ReconnectMaxMs =
+            std::clamp(settings.GetInt(section, "ReconnectMax", s.ReconnectMaxMs), s.ReconnectMinMs, MaxReconnectMs);
         FChannels.push_back(std::make_unique<TTcpChannel>(name, s, log));
     }
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -34,6 +35,12 @@ using TFrame = std::vector<std::uint8_t>;
 constexpr int PollSliceMs = 50;
 // A connection that lived this long was a good one: the next loss starts the back-off anew.
 constexpr auto GoodConnection = std::chrono::seconds(1);
+
+// Twice the wait, up to the longest; doubled in 64 bits, as the settings may near INT_MAX.
+int NextBackoff(int backoffMs, int maxMs)
+{
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{backoffMs} * 2, maxMs));
+}
 
 std::string SystemError(int error)
 {
@@ -293,7 +300,7 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
                 failing = true;
                 if (Rest(backoff))
                     return;
-                backoff = std::min(backoff * 2, Settings.ReconnectMaxMs);
+                backoff = NextBackoff(backoff, Settings.ReconnectMaxMs);
                 continue;
             }
             failing = false;
@@ -306,7 +313,7 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
                 backoff = Settings.ReconnectMinMs;
             if (Rest(backoff))
                 return;
-            backoff = std::min(backoff * 2, Settings.ReconnectMaxMs);
+            backoff = NextBackoff(backoff, Settings.ReconnectMaxMs);
         }
     }
 

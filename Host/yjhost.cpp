@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -34,11 +35,14 @@ void PrintLine(const std::string& line)
     std::cout << line << '\n' << std::flush;
 }
 
-// Taken from the environment once and removed from it, so no child process inherits it.
+// Taken from the environment once and removed from it, so no child process inherits it. The
+// value is zeroed where it lies first: unsetenv alone leaves it readable in /proc/self/environ.
 std::string TakePassword()
 {
-    const char* value = std::getenv("YJ_PASSWORD");
+    char* value = std::getenv("YJ_PASSWORD");
     std::string password = value != nullptr ? value : "";
+    if (value != nullptr)
+        explicit_bzero(value, password.size());
     unsetenv("YJ_PASSWORD");
     return password;
 }

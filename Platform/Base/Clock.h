@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Days since 1899-12-30; the fraction is the time of day.
@@ -24,6 +25,7 @@ public:
     TDateTime LocalNow() override;
 };
 
+// Read from I/O threads (packets stamp the tick) while the test thread advances it, hence atomic.
 class FakeClock : public Clock {
 public:
     explicit FakeClock(TDateTime now = 46000.5, std::uint32_t tick = 1000) : FNow(now), FTick(tick) {}
@@ -39,8 +41,8 @@ public:
     void SetTick(std::uint32_t tick) { FTick = tick; }
 
 private:
-    TDateTime FNow;
-    std::uint32_t FTick;
+    std::atomic<TDateTime> FNow;
+    std::atomic<std::uint32_t> FTick;
 };
 
 // Shorthands for the clock in force.

@@ -19,6 +19,9 @@ struct TToken {
 };
 
 constexpr int MaxDepth = 64;
+// AND and OR chains build a left-leaning tree that evaluation and destruction walk by
+// recursion, so their length is bounded like nesting is.
+constexpr int MaxOperators = 4096;
 
 // How the two sides of a comparison meet, settled at parse time.
 enum class TMode { Text, Number, Double, Boolean };
@@ -145,6 +148,12 @@ private:
 
     void Advance() { FTok = Lex(); }
 
+    void CountOperator()
+    {
+        if (++FOperators > MaxOperators)
+            Fail(FTok.Pos, "more than " + IntToStr(MaxOperators) + " AND/OR operators");
+    }
+
     TToken Lex()
     {
         while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= ' ')
@@ -242,6 +251,7 @@ private:
     {
         auto left = ParseAnd(depth);
         while (IsKeyword("OR")) {
+            CountOperator();
             Advance();
             auto node = std::make_unique<TNode>();
             node->Kind = TNode::TKind::Or;
@@ -256,6 +266,7 @@ private:
     {
         auto left = ParseFactor(depth);
         while (IsKeyword("AND")) {
+            CountOperator();
             Advance();
             auto node = std::make_unique<TNode>();
             node->Kind = TNode::TKind::And;
@@ -461,6 +472,7 @@ private:
     TFilterOptions FOptions;
     std::size_t FPos = 0;
     TToken FTok;
+    int FOperators = 0;
 };
 
 const TCell& CellOf(const std::vector<TCell>& record, int index)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Platform/Base/Exception.h"
 #include "Platform/Base/Gbk.h"
@@ -71,6 +72,28 @@ void CheckFieldName(const std::string& name)
         if (c == '=' || IsControl(c))
             throw EInvalidArgument("请求字段名[" + WithoutControlBytes(name) + "]含有非法字符");
 }
+
+// Overwrites the bytes, then empties the string: a secret must not stay in memory once freed.
+void WipeString(std::string& secret)
+{
+    volatile char* bytes = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        bytes[i] = '\0';
+    secret.clear();
+}
+
+// Runs its action when the scope ends, however it ends.
+template <typename Action>
+class TAtScopeExit {
+public:
+    explicit TAtScopeExit(Action action) : FAction(std::move(action)) {}
+    ~TAtScopeExit() { FAction(); }
+    TAtScopeExit(const TAtScopeExit&) = delete;
+    TAtScopeExit& operator=(const TAtScopeExit&) = delete;
+
+private:
+    Action FAction;
+};
 
 int IndexOfName(const std::vector<std::pair<std::string, std::string>>& list, std::string_view name)
 {
@@ -151,24 +174,39 @@ void TCustomPacket::BuildRequest()
     FRequest->SetBodyText(Gbk::FromUtf8(GetRequestText()));
 }
 
+void TCustomPacket::ClearValues()
+{
+    for (auto& [name, value] : FValues)
+        if (SameText(name, "TRADPWD"))
+            WipeString(value);
+    FValues.clear();
+}
+
 int TCustomPacket::Send()
 {
+    // The request holds the password from BuildRequest on, and the channel may raise.
+    const TAtScopeExit cleanup([this] {
+        ClearValues();
+        WipeRequest();
+    });
     BuildRequest();
-    const int result = TDataBase::Send(*FRequest);
-    ClearValues();
-    WipeRequest();
-    return result;
+    return TDataBase::Send(*FRequest);
 }
 
 bool TCustomPacket::Execute()
 {
-    BuildRequest();
-    // A request that fails leaves the answer as it was: start from an empty accepted answer,
-    // so an old answer is never read again as this one's.
-    FAnswer->Reset(0, FFunctionCode);
-    const int result = TDataBase::Request(*FRequest, FAnswer.get());
-    ClearValues();
-    WipeRequest();
+    int result = 0;
+    {
+        const TAtScopeExit cleanup([this] {
+            ClearValues();
+            WipeRequest();
+        });
+        BuildRequest();
+        // A request that fails leaves the answer as it was: start from an empty accepted
+        // answer, so an old answer is never read again as this one's.
+        FAnswer->Reset(0, FFunctionCode);
+        result = TDataBase::Request(*FRequest, FAnswer.get());
+    }
     if (!FAnswer->IsSuccess()) {
         FLastErrorText = Gbk::ToUtf8(FAnswer->GetBodyText());
         return false;

@@ -40,7 +40,8 @@ public:
     void SetValue(const std::string& name, const std::string& value);
     // The field's value; empty when it is not set.
     std::string GetValue(const std::string& name) const;
-    void ClearValues() { FValues.clear(); }
+    // The password's bytes are overwritten before its string is freed.
+    void ClearValues();
     int ValueCount() const { return static_cast<int>(FValues.size()); }
 
     // The request body as text (before its conversion to GBK). After FillIdentity it holds the
@@ -52,10 +53,12 @@ public:
     // FillIdentity, then the request packet: function code, 'N', the sub-type, the body.
     void BuildRequest();
 
-    // Sends without waiting; the answer arrives through DoReceive. The fields are cleared.
-    // Answers the channel's result, 0 when nothing went out.
+    // Sends without waiting; the answer arrives through DoReceive. The fields are cleared and
+    // the request wiped, also when the channel raises. Answers the channel's result, 0 when
+    // nothing went out.
     int Send();
-    // Sends and waits for the answer. The fields are cleared whatever happens. An answer with
+    // Sends and waits for the answer. The fields are cleared and the request wiped whatever
+    // happens, a raising channel included. An answer with
     // return code "00000" clears the last error text and is parsed into the data set; the
     // result is then the channel's. Any other return code makes the answer's body the last
     // error text and the result false.

@@ -18,9 +18,11 @@ bool IsNameChar(unsigned char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// A password may hold blanks and any punctuation, so only a control byte (the 0x04 field
+// separator among them) or the end of the text ends its value.
 bool EndsValue(unsigned char c)
 {
-    return c <= ' ' || c == 0x7F || c == '&' || c == ';' || c == ',' || c == '|' || c == '<';
+    return c < 0x20;
 }
 
 bool MatchesAt(const std::string& text, std::size_t at, std::string_view name)

@@ -27,7 +27,7 @@ private:
 std::string LogText(const std::string& text);
 
 // The value of every NAME=VALUE (or NAME:VALUE) field named as a password ("TRADPWD",
-// "PASSWORD", "PASSWD", "PWD", any letter case) replaced by "******", up to the next blank,
-// control character or one of "&;,|". Texts leaving for logs, status lines and boxes pass
+// "PASSWORD", "PASSWD", "PWD", any letter case) replaced by "******", up to the next control
+// character or the end of the text. Texts leaving for logs, status lines and boxes pass
 // through it, so a request text quoted in a message never shows the trader's password.
 std::string MaskSecrets(const std::string& text);

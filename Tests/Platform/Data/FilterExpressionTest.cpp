@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Platform/Base/DateUtils.h"
 #include "Platform/Data/MemTable.h"
 #include "Tests/Platform/Data/DataTestTables.h"
@@ -129,6 +131,50 @@ TEST(Filter, ExpressionsThatDoNotParseRaiseAndLeaveTheFilterOff)
         }
         EXPECT_FALSE(t->Filtered());
         EXPECT_EQ(t->RecordCount(), 4);
+    }
+}
+
+// A chain of terms no record matches, "QTY = 9 OR QTY = 9 ... OR last".
+std::string Chain(int terms, const std::string& op, const std::string& last = "QTY = 9")
+{
+    std::string text;
+    for (int i = 1; i < terms; ++i)
+        text += "QTY = 9 " + op + " ";
+    return text + last;
+}
+
+TEST(Filter, LongAndOrChainsStopAtTheirLimitWithAnError)
+{
+    auto t = Wares();
+    // 4096 operators are the most a filter may hold.
+    EXPECT_EQ(Filtered(*t, Chain(4097, "OR", "QTY = 3")), "铜");
+    EXPECT_EQ(Filtered(*t, Chain(4097, "AND")), "");
+
+    // Where the 4097th operator stands, counting from 1.
+    auto pastTheLimit = [](const std::string& filter) {
+        int seen = 0;
+        for (std::size_t at = 0; at < filter.size(); ++at)
+            if ((filter.compare(at, 4, " OR ") == 0 || filter.compare(at, 5, " AND ") == 0) && ++seen == 4097)
+                return at + 2;
+        return std::string::npos;
+    };
+    const std::string cases[] = {
+        Chain(4098, "OR"),
+        Chain(10000, "OR"),
+        Chain(10000, "AND"),
+        "(" + Chain(2049, "OR") + ") AND (" + Chain(2049, "OR") + ")",
+    };
+    for (const std::string& filter : cases) {
+        SCOPED_TRACE(filter.substr(0, 20));
+        t->SetFilter(filter);
+        try {
+            t->SetFiltered(true);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), "Invalid filter expression at position " + std::to_string(pastTheLimit(filter)) +
+                                       ": more than 4096 AND/OR operators");
+        }
+        EXPECT_FALSE(t->Filtered());
     }
 }
 

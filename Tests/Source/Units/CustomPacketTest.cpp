@@ -186,6 +186,48 @@ TEST_F(CustomPacketTest, PasswordIsReadAtEveryRequestAndWipedAfterwards)
     EXPECT_EQ(packet->GetRequestText(), "");
 }
 
+// A channel that sees the request, then raises as a broken connection may.
+class RaisingChannel : public FakeChannel {
+public:
+    int Request(TSocketPacket& packet, TSocketPacket*) override { return Raise(packet); }
+    int Send(TSocketPacket& packet) override { return Raise(packet); }
+    std::string SeenBody;
+
+private:
+    int Raise(TSocketPacket& packet)
+    {
+        SeenBody = packet.GetBodyText();
+        throw EOSError("连接已断开");
+    }
+};
+
+TEST_F(CustomPacketTest, ARaisingChannelStillLeavesNoPasswordInThePacket)
+{
+    RaisingChannel raising;
+    Host.Channels["Trade"] = &raising;
+    TradeService = nullptr;
+    struct Case {
+        const char* Name;
+        void (*Call)(TCustomPacket&);
+    };
+    const Case cases[] = {
+        {"Send", [](TCustomPacket& p) { p.Send(); }},
+        {"Execute", [](TCustomPacket& p) { p.Execute(); }},
+    };
+    for (const Case& c : cases) {
+        raising.SeenBody.clear();
+        auto packet = TDataBase::Create<TTradePacket>(5152);
+        packet->SetValue("WAREID", "A001");
+        EXPECT_THROW(c.Call(*packet), EOSError) << c.Name;
+        EXPECT_NE(raising.SeenBody.find("TRADPWD=" + Password), std::string::npos) << c.Name;
+        EXPECT_EQ(packet->GetRequestText(), "") << c.Name;
+        EXPECT_EQ(packet->ValueCount(), 0) << c.Name;
+        EXPECT_EQ(packet->GetRequestPacket().GetBodySize(), 0u) << c.Name;
+    }
+    Host.Channels["Trade"] = &Trade;
+    TradeService = nullptr;
+}
+
 TEST_F(CustomPacketTest, NamesThatWouldReshapeTheRequestAreRefused)
 {
     auto packet = TDataBase::Create<TTradePacket>(5152);

@@ -93,9 +93,14 @@ TEST_F(LogsClassTest, PasswordFieldsAreMaskedBeforeTheTextIsLogged)
     const Case cases[] = {
         {"TRADERID=T001\x04TRADPWD=s3cret\x04" "DOGNO=9", "TRADERID=T001\x04TRADPWD=******\x04" "DOGNO=9"},
         {"tradpwd=s3cret", "tradpwd=******"},
-        {"Password : s3cret next", "Password : ****** next"},
-        {"PWD=密码1&x=1", "PWD=******&x=1"},
-        {"PASSWD=a;PWD=b,TRADPWD=c|end", "PASSWD=******;PWD=******,TRADPWD=******|end"},
+        {"Password : s3cret\r\nnext", "Password : ******\r\nnext"},
+        {"PASSWD=a\x04PWD=b\tTRADPWD=c\x04" "end", "PASSWD=******\x04PWD=******\tTRADPWD=******\x04" "end"},
+        // Blanks and punctuation belong to the password: only a control byte or the end ends it.
+        {"TRADPWD=ab;cd", "TRADPWD=******"},
+        {"TRADPWD=a&b c,d|e<f;\x04" "DOGNO=9", "TRADPWD=******\x04" "DOGNO=9"},
+        {"PWD=密码1&x=1", "PWD=******"},
+        {"Password : s3cret next", "Password : ******"},
+        {"PASSWD= ;", "PASSWD= ******"},
         {"TRADPWD=", "TRADPWD="},                 // nothing to hide
         {"OLDPWD_HINT=abc", "OLDPWD_HINT=abc"},   // another field's name
         {"MYPWD=abc", "MYPWD=abc"},
@@ -111,6 +116,10 @@ TEST_F(LogsClassTest, PasswordFieldsAreMaskedBeforeTheTextIsLogged)
     const std::string line = Written(Root + "m.Log");
     EXPECT_EQ(line.find("s3cret"), std::string::npos);
     EXPECT_EQ(line, "lgError\x01" "2026-03-09 14:30:05\x01" "发送TRADERID=T001TRADPWD=******PRICE=12300\r\n");
+
+    logs.Error("发送 TRADPWD=ab;cd,e|f&g h\x04PRICE=12300");
+    const std::string second = Written(Root + "m.Log").substr(line.size());
+    EXPECT_EQ(second, "lgError\x01" "2026-03-09 14:30:05\x01" "发送TRADPWD=******PRICE=12300\r\n");
 }
 
 // The preferences object names the module log once, from the day it was made.
