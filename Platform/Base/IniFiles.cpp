@@ -442,16 +442,26 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
     FDocument->Commit(std::move(lines));
 }
 
-void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) const
+namespace {
+
+// The section's entries into Strings, as names or as "name=value" lines.
+void ListSection(TIniFileDocument& document, const std::string& section, TStringList& strings, bool withValues)
 {
-    IniText::TListFill fill(Strings);
-    std::lock_guard guard(FDocument->Lock);
-    FDocument->Refresh();
-    const std::size_t header = FDocument->FindSection(Section);
+    IniText::TListFill fill(strings);
+    std::lock_guard guard(document.Lock);
+    document.Refresh();
+    const std::size_t header = document.FindSection(section);
     if (header == std::string::npos)
         return;
-    for (const IniText::TLine* line : FDocument->SectionEntries(header))
-        Strings.Add(line->Name);
+    for (const IniText::TLine* line : document.SectionEntries(header))
+        strings.Add(withValues ? line->Name + "=" + line->Value : line->Name);
+}
+
+} // namespace
+
+void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) const
+{
+    ListSection(*FDocument, Section, Strings, false);
 }
 
 void TIniFile::ReadSections(TStringList& Strings) const
@@ -467,14 +477,7 @@ void TIniFile::ReadSections(TStringList& Strings) const
 
 void TIniFile::ReadSectionValues(const std::string& Section, TStringList& Strings) const
 {
-    IniText::TListFill fill(Strings);
-    std::lock_guard guard(FDocument->Lock);
-    FDocument->Refresh();
-    const std::size_t header = FDocument->FindSection(Section);
-    if (header == std::string::npos)
-        return;
-    for (const IniText::TLine* line : FDocument->SectionEntries(header))
-        Strings.Add(line->Name + "=" + line->Value);
+    ListSection(*FDocument, Section, Strings, true);
 }
 
 void TIniFile::EraseSection(const std::string& Section)

@@ -30,6 +30,17 @@ int DefaultDisplayWidth(TFieldType type, int size)
     throw EConvertError("'" + text + "' is not a valid " + what + " value for field '" + fieldName + "'");
 }
 
+// A string field's text read as a number; a text that is none raises EConvertError.
+template <typename T>
+T ParsedText(const std::string& text, bool (*tryParse)(std::string_view, T&) noexcept, const char* what,
+             const std::string& fieldName)
+{
+    T value;
+    if (!tryParse(text, value))
+        InvalidText(text, what, fieldName);
+    return value;
+}
+
 int CheckedInt(std::int64_t value, const std::string& fieldName)
 {
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
@@ -112,13 +123,9 @@ int TField::AsInteger() const
     if (!c)
         return 0;
     switch (CellKindOf(FDataType)) {
-    case TCellKind::Text: {
-        const std::string& s = std::get<std::string>(*c);
-        std::int64_t v;
-        if (!TryStrToInt64(s, v))
-            InvalidText(s, "integer", FFieldName);
-        return CheckedInt(v, FFieldName);
-    }
+    case TCellKind::Text:
+        return CheckedInt(ParsedText<std::int64_t>(std::get<std::string>(*c), TryStrToInt64, "integer", FFieldName),
+                          FFieldName);
     case TCellKind::Integer: return CheckedInt(std::get<std::int64_t>(*c), FFieldName);
     case TCellKind::Float: {
         double d = std::get<double>(*c);
@@ -137,8 +144,7 @@ int TField::AsInteger() const
 
 void TField::SetAsInteger(int value)
 {
-    FDataSet->CheckEditing();
-    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+    SetValue(TFieldValue(value));
 }
 
 double TField::AsFloat() const
@@ -147,13 +153,7 @@ double TField::AsFloat() const
     if (!c)
         return 0.0;
     switch (CellKindOf(FDataType)) {
-    case TCellKind::Text: {
-        const std::string& s = std::get<std::string>(*c);
-        double v;
-        if (!TryStrToFloat(s, v))
-            InvalidText(s, "floating point", FFieldName);
-        return v;
-    }
+    case TCellKind::Text: return ParsedText<double>(std::get<std::string>(*c), TryStrToFloat, "floating point", FFieldName);
     case TCellKind::Integer: return static_cast<double>(std::get<std::int64_t>(*c));
     case TCellKind::Float:
     case TCellKind::DateTime: return std::get<double>(*c);
@@ -165,8 +165,7 @@ double TField::AsFloat() const
 
 void TField::SetAsFloat(double value)
 {
-    FDataSet->CheckEditing();
-    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+    SetValue(TFieldValue(value));
 }
 
 Currency TField::AsCurrency() const
@@ -175,13 +174,7 @@ Currency TField::AsCurrency() const
     if (!c)
         return {};
     switch (CellKindOf(FDataType)) {
-    case TCellKind::Text: {
-        const std::string& s = std::get<std::string>(*c);
-        Currency v;
-        if (!TryStrToCurr(s, v))
-            InvalidText(s, "floating point", FFieldName);
-        return v;
-    }
+    case TCellKind::Text: return ParsedText<Currency>(std::get<std::string>(*c), TryStrToCurr, "floating point", FFieldName);
     case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(*c));
     case TCellKind::Integer:
     case TCellKind::Float:
@@ -196,8 +189,7 @@ Currency TField::AsCurrency() const
 
 void TField::SetAsCurrency(Currency value)
 {
-    FDataSet->CheckEditing();
-    Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+    SetValue(TFieldValue(value));
 }
 
 bool TField::AsBoolean() const
@@ -218,11 +210,12 @@ bool TField::AsBoolean() const
 
 void TField::SetAsBoolean(bool value)
 {
-    FDataSet->CheckEditing();
-    if (CellKindOf(FDataType) == TCellKind::Text)
+    if (CellKindOf(FDataType) == TCellKind::Text) {
+        FDataSet->CheckEditing();
         Store(std::string(value ? "T" : "F"));
-    else
-        Store(FieldConvert::CellFromValue(FDataType, TFieldValue(value), FFieldName));
+    } else {
+        SetValue(TFieldValue(value));
+    }
 }
 
 TDateTime TField::AsDateTime() const
@@ -244,8 +237,7 @@ TDateTime TField::AsDateTime() const
 
 void TField::SetAsDateTime(TDateTime value)
 {
-    FDataSet->CheckEditing();
-    Store(FieldConvert::CellFromValue(FDataType, TFieldValue::FromDateTime(value), FFieldName));
+    SetValue(TFieldValue::FromDateTime(value));
 }
 
 TFieldValue TField::Value() const

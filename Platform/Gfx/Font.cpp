@@ -1,25 +1,6 @@
 #include "Platform/Gfx/Font.h"
 
-#include <cstdint>
-
-namespace {
-
-// a * b / c rounded half away from zero, as the platform's MulDiv does.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    std::int64_t num = static_cast<std::int64_t>(a) * b;
-    std::int64_t den = c;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    std::int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
-    return static_cast<int>(q);
-}
-
-} // namespace
+#include "Platform/Gfx/Geometry.h"
 
 void TFont::SetName(const std::string& value)
 {

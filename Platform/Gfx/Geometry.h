@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 
 // Points and rectangles in pixels. A rectangle excludes its Right column and Bottom row.
 struct TPoint {
@@ -81,4 +82,19 @@ inline TRect InflateRect(TRect r, int dx, int dy)
 {
     r.Inflate(dx, dy);
     return r;
+}
+
+// a * b / c rounded half away from zero, as the platform's MulDiv does (-1 when c is 0): how
+// sizes scale between resolutions and parent sizes.
+inline int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    std::int64_t num = static_cast<std::int64_t>(a) * b;
+    std::int64_t den = c;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    return static_cast<int>(num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den));
 }

@@ -1,24 +1,10 @@
-#include <cstdint>
 #include <vector>
 
+#include "Platform/Gfx/Geometry.h"
 #include "Platform/VCL/Controls.h"
 #include "Platform/VCL/ControlsInternal.h"
 
 namespace {
-
-// a * b / c rounded half away from zero, as the platform's MulDiv does.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    std::int64_t num = static_cast<std::int64_t>(a) * b;
-    std::int64_t den = c;
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    return static_cast<int>(num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den));
-}
 
 bool InsertBefore(const TControl* c1, const TControl* c2, TAlign align)
 {
@@ -116,6 +102,17 @@ void TWinControl::DoAlign(TAlign align, TControl* control, TRect& rect)
 
 void TWinControl::DoPosition(TControl* control, TAlign align, TRect& rect)
 {
+    // Bounds set here must not record new anchor rules.
+    auto anchorMove = [control](int left, int top, int width, int height) {
+        control->FAnchorMove = true;
+        try {
+            control->SetBounds(left, top, width, height);
+        } catch (...) {
+            control->FAnchorMove = false;
+            throw;
+        }
+        control->FAnchorMove = false;
+    };
     if (align == alNone || control->Anchors() != ControlsInternal::AnchorsOfAlign(align)) {
         TPoint original = control->FOriginalParentSize;
         if (original.X != 0 && original.Y != 0) {
@@ -143,14 +140,7 @@ void TWinControl::DoPosition(TControl* control, TAlign align, TRect& rect)
             } else if (!anchors.Contains(akTop)) {
                 top = MulDiv(rules.Y, parentSize.Y, original.Y) - height / 2;
             }
-            control->FAnchorMove = true;
-            try {
-                control->SetBounds(left, top, width, height);
-            } catch (...) {
-                control->FAnchorMove = false;
-                throw;
-            }
-            control->FAnchorMove = false;
+            anchorMove(left, top, width, height);
         }
         if (align == alNone)
             return;
@@ -186,14 +176,7 @@ void TWinControl::DoPosition(TControl* control, TAlign align, TRect& rect)
     default:
         break;
     }
-    control->FAnchorMove = true;
-    try {
-        control->SetBounds(left, top, width, height);
-    } catch (...) {
-        control->FAnchorMove = false;
-        throw;
-    }
-    control->FAnchorMove = false;
+    anchorMove(left, top, width, height);
     // A control that would not take the size (constraints) gives back or takes the difference.
     if (control->Width() != width || control->Height() != height) {
         switch (align) {

@@ -14,14 +14,6 @@ ControlsInternal::TInputState& St()
     return ControlsInternal::State();
 }
 
-bool Inside(const TControl* control, const TControl* container)
-{
-    for (const TControl* c = control; c; c = c->Parent())
-        if (c == container)
-            return true;
-    return false;
-}
-
 WPARAM MouseKeys(TShiftState shift)
 {
     WPARAM keys = 0;

@@ -72,16 +72,8 @@ void TWinControl::SetZOrder(bool topMost)
     TWinControl* parent = Parent();
     if (!parent)
         return;
-    auto& list = parent->FWindows;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    if (topMost)
-        list.push_back(this);
-    else
-        list.insert(list.begin(), this);
-    Invalidate();
+    if (ControlsInternal::Restack(parent->FWindows, this, topMost))
+        Invalidate();
 }
 
 TBitmap& TWinControl::Surface()

@@ -314,16 +314,8 @@ void TControl::SetZOrder(bool topMost)
 {
     if (!FParent)
         return;
-    auto& list = FParent->FGraphics;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end())
-        return;
-    list.erase(it);
-    if (topMost)
-        list.push_back(this);
-    else
-        list.insert(list.begin(), this);
-    Invalidate();
+    if (ControlsInternal::Restack(FParent->FGraphics, this, topMost))
+        Invalidate();
 }
 
 void TControl::Click()

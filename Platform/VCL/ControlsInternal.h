@@ -1,6 +1,7 @@
 #pragma once
 // Shared state of the control units: the window system's focus and active window, and the
 // mouse's capture and hover. Not for use outside Platform/VCL.
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -64,6 +65,25 @@ void BeginWindowMove(TCustomForm* form);
 
 // Runs a handler of user input as the message loop would: exceptions go to the application.
 void Guarded(TObject* sender, const std::function<void()>& work);
+
+// Whether control is container or lies inside it.
+bool Inside(const TControl* control, const TControl* container);
+
+// Moves item to the end of its parent's list (topMost: drawn last, over the others) or to the
+// front; false when the list does not hold it.
+template <typename T>
+bool Restack(std::vector<T*>& list, T* item, bool topMost)
+{
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    if (topMost)
+        list.push_back(item);
+    else
+        list.insert(list.begin(), item);
+    return true;
+}
 
 // The anchors an alignment implies.
 TAnchors AnchorsOfAlign(TAlign align);

@@ -13,15 +13,15 @@ ControlsInternal::TInputState& St()
     return ControlsInternal::State();
 }
 
-bool Inside(const TControl* control, const TControl* container)
+} // namespace
+
+bool ControlsInternal::Inside(const TControl* control, const TControl* container)
 {
     for (const TControl* c = control; c; c = c->Parent())
         if (c == container)
             return true;
     return false;
 }
-
-} // namespace
 
 bool ControlsInternal::SendFocusMessage(TWinControl* window, UINT message)
 {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +20,9 @@
 #include "Source/Units/uSocketPacket.h"
 #include "Source/Units/uXMLGrid.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/Support/DataSetRows.h"
 #include "Tests/Support/FakeModuleHost.h"
+#include "Tests/Support/LineLog.h"
 #include "Tests/Support/RecordingWindow.h"
 
 namespace {
@@ -34,50 +35,6 @@ const std::string Password = "Fl-pw#5424";
 const std::string WrongPassword = "not-Fl-pw";
 
 constexpr int RequestTimeoutMs = 1500;
-
-// Lines written from the channel's and the server's threads.
-struct TLines {
-    std::mutex Lock;
-    std::vector<std::string> All;
-    std::function<void(const std::string&)> Sink()
-    {
-        return [this](const std::string& line) {
-            std::lock_guard<std::mutex> guard(Lock);
-            All.push_back(line);
-        };
-    }
-    std::vector<std::string> Copy()
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        return All;
-    }
-};
-
-// Every row of the data set, each as its fields' texts in field order.
-Rows RowsOf(TDataSet& data)
-{
-    Rows rows;
-    if (!data.Active())
-        return rows;
-    data.First();
-    while (!data.Eof()) {
-        std::vector<std::string> row;
-        for (int i = 0; i < data.FieldCount(); ++i)
-            row.push_back(data.Fields(i)->AsString());
-        rows.push_back(row);
-        data.Next();
-    }
-    data.First();
-    return rows;
-}
-
-std::vector<std::string> FieldNames(const TDataSet& data)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < data.FieldCount(); ++i)
-        names.push_back(data.Fields(i)->FieldName());
-    return names;
-}
 
 std::string Cell(TDataSet& data, const char* field)
 {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "Host/HostLogin.h"
@@ -19,30 +18,11 @@
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/Support/LineLog.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct TLines {
-    std::mutex Lock;
-    std::vector<std::string> All;
-    std::function<void(const std::string&)> Sink()
-    {
-        return [this](const std::string& line) {
-            std::lock_guard<std::mutex> guard(Lock);
-            All.push_back(line);
-        };
-    }
-    bool Has(const std::string& part)
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        for (auto& l : All)
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-};
 
 struct TRecorder : IChannelListener {
     std::vector<std::string> Bodies;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "Source/Units/uParams.h"
 #include "Source/Units/uShare.h"
 #include "Tests/Support/FakeModuleHost.h"
+#include "Tests/Support/ModuleSandbox.h"
 
 namespace {
 
@@ -58,25 +57,12 @@ class ConfigClassTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "yj-config-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern + "/";
-        fs::create_directories(Root + "module/");
-        SetPathsModuleFile(Root + "module/Quarlen.so");
-        Host.CommonRoot = Root + "common/";
-        Host.UserRoot = Root + "user/";
-        Host.UserDataDir = Root + "userdata/";
+        ASSERT_TRUE(Sandbox.Make("yj-config"));
+        Root = Sandbox.Root();
+        Sandbox.PointHost(Host);
         WriteDictionary(Root + "common/Quarlen/", Dictionary);
     }
-    void TearDown() override
-    {
-        FreeSelfParams();
-        FreeParams();
-        ReleaseHostReferences();
-        SetPathsModuleFile("");
-        std::error_code ec;
-        fs::remove_all(Root, ec);
-    }
+    void TearDown() override { Sandbox.Remove(); }
 
     static void WriteDictionary(const std::string& folder, const std::string& xml)
     {
@@ -91,6 +77,7 @@ protected:
         return GetSelfParams();
     }
 
+    TModuleSandbox Sandbox;
     std::string Root;
     FakeModuleHost Host;
     std::unique_ptr<ScopedModuleHost> Scope;

@@ -12,6 +12,7 @@
 #include "Source/Units/uShare.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Source/Units/uXMLGrid.h"
+#include "Tests/Support/DataSetRows.h"
 #include "Tests/Support/FakeChannel.h"
 #include "Tests/Support/FakeModuleHost.h"
 #include "Tests/Support/RecordingWindow.h"
@@ -23,32 +24,6 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string Password = "pw-7391";
 const std::string Disconnected = "指令发送失败,原因:服务器连接断开!";
-
-// Every row of the data set, each as its fields' texts in field order.
-Rows RowsOf(TDataSet& data)
-{
-    Rows rows;
-    if (!data.Active())
-        return rows;
-    data.First();
-    while (!data.Eof()) {
-        std::vector<std::string> row;
-        for (int i = 0; i < data.FieldCount(); ++i)
-            row.push_back(data.Fields(i)->AsString());
-        rows.push_back(row);
-        data.Next();
-    }
-    data.First();
-    return rows;
-}
-
-std::vector<std::string> FieldNames(const TDataSet& data)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < data.FieldCount(); ++i)
-        names.push_back(data.Fields(i)->FieldName());
-    return names;
-}
 
 std::unique_ptr<TSocketPacket> AnswerPacket(std::uint16_t code, const std::string& body, const std::string& returnCode = "00000")
 {

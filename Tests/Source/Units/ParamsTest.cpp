@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "Platform/Base/Files.h"
 #include "Source/Units/uShare.h"
 #include "Tests/Support/FakeModuleHost.h"
+#include "Tests/Support/ModuleSandbox.h"
 
 namespace {
 
@@ -24,29 +23,19 @@ class ParamsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "yj-params-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FRoot = pattern + "/";
-        FModuleDir = FRoot + "module/";
-        fs::create_directories(FModuleDir);
-        SetPathsModuleFile(FModuleDir + "Quarlen.so");
-        FHost.CommonRoot = FRoot + "common/";
+        ASSERT_TRUE(FSandbox.Make("yj-params"));
+        FRoot = FSandbox.Root();
+        FModuleDir = FSandbox.ModuleDir();
+        FSandbox.PointHost(FHost);
+        // A host root may come without its trailing '/'.
         FHost.UserRoot = FRoot + "user";
-        FHost.UserDataDir = FRoot + "userdata/";
         // The preferences object loads its dictionary from the common module folder.
         ForceDirectories(FRoot + "common/Quarlen/");
         WriteWholeFile(FRoot + "common/Quarlen/Quarlen.dat", "<Root/>");
     }
-    void TearDown() override
-    {
-        FreeSelfParams();
-        FreeParams();
-        ReleaseHostReferences();
-        SetPathsModuleFile("");
-        std::error_code ec;
-        fs::remove_all(FRoot, ec);
-    }
+    void TearDown() override { FSandbox.Remove(); }
 
+    TModuleSandbox FSandbox;
     std::string FRoot;
     std::string FModuleDir;
     FakeModuleHost FHost;
