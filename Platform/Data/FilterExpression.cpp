@@ -1,5 +1,6 @@
 #include "Platform/Data/FilterExpression.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Platform/Base/NumConv.h"
@@ -103,7 +104,10 @@ bool LikeMatch(std::string_view text, std::string_view pattern)
 
 struct TFilterExpression::TNode {
     enum class TKind { And, Or, Not, Compare, IsNull, Like } Kind;
-    std::unique_ptr<TNode> Left, Right;
+    // The operand of NOT; the operands of AND and OR, a chain held flat so that neither
+    // evaluating nor freeing it recurses once per operator.
+    std::unique_ptr<TNode> Left;
+    std::vector<std::unique_ptr<TNode>> Operands;
     TOp Op = TOp::Eq;
     TMode Mode = TMode::Text;
     TOperand A, B;
@@ -249,32 +253,30 @@ private:
 
     std::unique_ptr<TNode> ParseOr(int depth)
     {
-        auto left = ParseAnd(depth);
-        while (IsKeyword("OR")) {
-            CountOperator();
-            Advance();
-            auto node = std::make_unique<TNode>();
-            node->Kind = TNode::TKind::Or;
-            node->Left = std::move(left);
-            node->Right = ParseAnd(depth);
-            left = std::move(node);
-        }
-        return left;
+        return ParseChain("OR", TNode::TKind::Or, depth, &TParser::ParseAnd);
     }
 
     std::unique_ptr<TNode> ParseAnd(int depth)
     {
-        auto left = ParseFactor(depth);
-        while (IsKeyword("AND")) {
+        return ParseChain("AND", TNode::TKind::And, depth, &TParser::ParseFactor);
+    }
+
+    // operand (keyword operand)*, kept as one node with its operands in order.
+    std::unique_ptr<TNode> ParseChain(const char* keyword, TNode::TKind kind, int depth,
+                                      std::unique_ptr<TNode> (TParser::*operand)(int))
+    {
+        auto first = (this->*operand)(depth);
+        if (!IsKeyword(keyword))
+            return first;
+        auto node = std::make_unique<TNode>();
+        node->Kind = kind;
+        node->Operands.push_back(std::move(first));
+        while (IsKeyword(keyword)) {
             CountOperator();
             Advance();
-            auto node = std::make_unique<TNode>();
-            node->Kind = TNode::TKind::And;
-            node->Left = std::move(left);
-            node->Right = ParseFactor(depth);
-            left = std::move(node);
+            node->Operands.push_back((this->*operand)(depth));
         }
-        return left;
+        return node;
     }
 
     std::unique_ptr<TNode> ParseFactor(int depth)
@@ -538,8 +540,10 @@ bool Holds(TOp op, int cmp)
 bool TFilterExpression::TNode::Eval(const std::vector<TCell>& record) const
 {
     switch (Kind) {
-    case TKind::And: return Left->Eval(record) && Right->Eval(record);
-    case TKind::Or: return Left->Eval(record) || Right->Eval(record);
+    case TKind::And:
+        return std::all_of(Operands.begin(), Operands.end(), [&](const auto& n) { return n->Eval(record); });
+    case TKind::Or:
+        return std::any_of(Operands.begin(), Operands.end(), [&](const auto& n) { return n->Eval(record); });
     case TKind::Not: return !Left->Eval(record);
     case TKind::IsNull: {
         bool isNull = A.IsField ? IsNullCell(CellOf(record, A.Field)) : false;
