@@ -9,6 +9,7 @@
 
 #include "MarketSim/Faults.h"
 #include "MarketSim/MarketCodes.h"
+#include "MarketSim/MarketData.h"
 #include "MarketSim/MarketDispatch.h"
 #include "MarketSim/Traders.h"
 #include "MarketSim/WirePacket.h"
@@ -63,11 +64,13 @@ public:
     }
     TFaultTable& Faults() override { return FaultTable; }
     const TTraderTable& Traders() override { return Table; }
+    const TMarketData& MarketData() override { return Data; }
     const std::optional<std::string>& RequiredPassword() override { return Password; }
     void Log(const std::string&) override {}
 
     TFaultTable FaultTable;
     TTraderTable Table;
+    TMarketData Data;
     std::optional<std::string> Password = std::string("pw");
 };
 

@@ -8,6 +8,7 @@
 #include "MarketSim/WirePacket.h"
 
 class TFaultTable;
+class TMarketData;
 class TTraderTable;
 
 // One connection as the handlers see it.
@@ -50,6 +51,8 @@ public:
     virtual std::size_t Push(const TWirePacket& packet) = 0;
     virtual TFaultTable& Faults() = 0;
     virtual const TTraderTable& Traders() = 0;
+    // The wares and deals the field-list queries answer from.
+    virtual const TMarketData& MarketData() = 0;
     // The password every login must give; none: any non-empty password.
     virtual const std::optional<std::string>& RequiredPassword() = 0;
     virtual void Log(const std::string& line) = 0;

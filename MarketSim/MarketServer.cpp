@@ -155,8 +155,8 @@ bool ParseLoopbackAddress(const std::string& address, std::string& ip, std::uint
     return true;
 }
 
-TMarketServer::TMarketServer(TOptions options, TTraderTable traders)
-    : FOptions(std::move(options)), FTraders(std::move(traders)), FLoop(std::make_unique<TLoop>())
+TMarketServer::TMarketServer(TOptions options, TTraderTable traders, TMarketData data)
+    : FOptions(std::move(options)), FTraders(std::move(traders)), FData(std::move(data)), FLoop(std::make_unique<TLoop>())
 {
     RegisterControlHandlers(FDispatch);
     RegisterFieldListAnswers(FDispatch);

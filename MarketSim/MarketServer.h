@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "MarketSim/Faults.h"
+#include "MarketSim/MarketData.h"
 #include "MarketSim/MarketDispatch.h"
 #include "MarketSim/Traders.h"
 
@@ -33,7 +34,7 @@ public:
         TLog Log;
     };
 
-    TMarketServer(TOptions options, TTraderTable traders);
+    TMarketServer(TOptions options, TTraderTable traders, TMarketData data = {});
     ~TMarketServer() override;
     TMarketServer(const TMarketServer&) = delete;
     TMarketServer& operator=(const TMarketServer&) = delete;
@@ -61,6 +62,7 @@ public:
     std::size_t Push(const TWirePacket& packet) override;
     TFaultTable& Faults() override { return FFaults; }
     const TTraderTable& Traders() override { return FTraders; }
+    const TMarketData& MarketData() override { return FData; }
     const std::optional<std::string>& RequiredPassword() override { return FOptions.RequiredPassword; }
     void Log(const std::string& line) override;
 
@@ -69,6 +71,7 @@ private:
 
     TOptions FOptions;
     TTraderTable FTraders;
+    TMarketData FData;
     TFaultTable FFaults;
     TMarketDispatch FDispatch;
     int FListen = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MarketSim/Faults.h"
+#include "MarketSim/MarketData.h"
 #include "MarketSim/MarketServer.h"
 #include "MarketSim/Traders.h"
 #include "Platform/Base/Exception.h"
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
         options.RequiredPassword = std::string(password);
     options.Log = PrintLine;
     try {
-        TMarketServer server(options, TTraderTable::Load(dataDir));
+        TTraderTable traders = TTraderTable::Load(dataDir);
+        TMarketServer server(options, std::move(traders), TMarketData::Load(dataDir));
         for (const TFault& fault : faults)
             server.Faults().Add(fault);
         server.Listen();

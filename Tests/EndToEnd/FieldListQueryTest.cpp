@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Host/TcpChannel.h"
+#include "MarketSim/MarketData.h"
 #include "MarketSim/MarketServer.h"
 #include "MarketSim/Traders.h"
 #include "Platform/Data/DataSet.h"
@@ -56,7 +57,8 @@ protected:
         TMarketServer::TOptions options;
         options.RequiredPassword = Password;
         options.Log = ServerLog.Sink();
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"));
+        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
+                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
         Server->Start();
         Trade = OpenChannel("Trade");
         Control = OpenChannel("Operation");

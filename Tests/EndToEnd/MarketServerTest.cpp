@@ -11,6 +11,7 @@
 
 #include "Host/HostLogin.h"
 #include "Host/TcpChannel.h"
+#include "MarketSim/MarketData.h"
 #include "MarketSim/MarketDispatch.h"
 #include "MarketSim/MarketServer.h"
 #include "MarketSim/Traders.h"
@@ -36,7 +37,8 @@ protected:
         TMarketServer::TOptions options;
         options.RequiredPassword = std::move(password);
         options.Log = ServerLog.Sink();
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"));
+        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
+                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
         Server->Start();
     }
 

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// A deal of the day: the trader it belongs to and its values in DealListColumns() order.
+struct TMarketDeal {
+    std::string TraderID;
+    std::vector<std::string> Values;
+};
+
+// The wares and the deals of the day the field-list queries answer from, read from the data
+// folder's "Wares.txt" and "Deals.txt" (GBK). Each file: lines starting with ';' and blank lines
+// are skipped, the first other line names the columns, every later line is one row; values are
+// separated by '|' and trimmed, so a value holds no '|'. Wares.txt has the columns of
+// WareParamColumns(); Deals.txt has TRADERID followed by those of DealListColumns().
+class TMarketData {
+public:
+    static const char* const WaresFile;
+    static const char* const DealsFile;
+
+    // Raises Exception naming the file, and the line when one is damaged (a wrong header, a
+    // row with too few or too many values, an empty or repeated key), or when a file is missing.
+    static TMarketData Load(const std::string& dataDir);
+
+    // A row in WareParamColumns() order, WAREID first; a ware id repeated (ignoring case) is refused.
+    void AddWare(std::vector<std::string> row);
+    void AddDeal(TMarketDeal deal);
+
+    // The ware's row, the id compared ignoring case; nullptr when there is none.
+    const std::vector<std::string>* FindWare(const std::string& wareID) const;
+    // The trader's deals in file order, only those of the ware when one is given (ignoring case).
+    std::vector<std::vector<std::string>> DealsOf(const std::string& traderID, const std::string& wareID) const;
+
+    std::size_t WareCount() const { return FWares.size(); }
+    std::size_t DealCount() const { return FDeals.size(); }
+
+private:
+    std::vector<std::vector<std::string>> FWares;
+    std::vector<TMarketDeal> FDeals;
+};
