@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite twice: a normal build, then AddressSanitizer + UBSan.
+# Builds and runs the whole suite twice, a normal build and AddressSanitizer + UBSan, then builds
+# the tree with clang and runs each fuzz target briefly.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
