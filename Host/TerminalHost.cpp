@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Host/HostChannels.h"
+#include "Platform/Base/SysUtils.h"
 #include "Platform/VCL/Forms.h"
 #include "Source/Units/uModuleFrame.h"
 
@@ -42,12 +43,8 @@ TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
 TTerminalHost::~TTerminalHost()
 {
     auto password = FValues.find("Trade.Password");
-    if (password != FValues.end()) {
-        // volatile, so the wipe of a string about to be freed is not optimised away.
-        volatile char* bytes = password->second.data();
-        for (std::size_t i = 0; i < password->second.size(); ++i)
-            bytes[i] = '\0';
-    }
+    if (password != FValues.end())
+        WipeString(password->second);
 }
 
 void TTerminalHost::SetLogin(const THostLoginResult& login, const std::string& password)

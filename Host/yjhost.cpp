@@ -15,6 +15,7 @@
 #include "Host/ModuleLoader.h"
 #include "Host/TerminalHost.h"
 #include "Platform/Base/Exception.h"
+#include "Platform/Base/SysUtils.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uModuleFrame.h"
 
@@ -45,14 +46,6 @@ std::string TakePassword()
         explicit_bzero(value, password.size());
     unsetenv("YJ_PASSWORD");
     return password;
-}
-
-void Wipe(std::string& secret)
-{
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i)
-        bytes[i] = '\0';
-    secret.clear();
 }
 
 // The module keeps the channels until the process ends, so they are never freed: closed at the
@@ -89,7 +82,7 @@ int LogIn(TTerminalHost& host, THostChannels& channels, const THostSettings& set
     PrintLine(DescribeLogin(login));
     if (login.Accepted)
         host.SetLogin(login, password);
-    Wipe(password);
+    WipeString(password);
     return login.Accepted ? 0 : 1;
 }
 

@@ -228,3 +228,12 @@ std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
     r.append(extension);
     return r;
 }
+
+void WipeString(std::string& secret)
+{
+    // volatile, so the writes to a string about to be freed are not optimised away.
+    volatile char* bytes = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        bytes[i] = '\0';
+    secret.clear();
+}

@@ -60,3 +60,6 @@ std::string ExtractFileName(std::string_view fileName);
 std::string ExtractFileExt(std::string_view fileName);
 // Replaces the last extension, or appends extension when there is none.
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension);
+
+// Overwrites a secret's bytes, then empties it, so no copy stays in memory once it is freed.
+void WipeString(std::string& secret);

@@ -73,15 +73,6 @@ void CheckFieldName(const std::string& name)
             throw EInvalidArgument("请求字段名[" + WithoutControlBytes(name) + "]含有非法字符");
 }
 
-// Overwrites the bytes, then empties the string: a secret must not stay in memory once freed.
-void WipeString(std::string& secret)
-{
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i)
-        bytes[i] = '\0';
-    secret.clear();
-}
-
 // Runs its action when the scope ends, however it ends.
 template <typename Action>
 class TAtScopeExit {
