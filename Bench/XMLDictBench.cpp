@@ -1,10 +1,12 @@
 // Loading a large dictionary against a bare pugixml parse of the same bytes. Each iteration
-// does both and the "ratio" counter is dictionary time / parse time: what the GBK conversion,
-// the container check and the record reading cost on top of the parser.
+// does both and the "speed" counter is parse time / dictionary time (the dictionary's speed as
+// a share of the parser's; "ratio" is its inverse): what reading the file, the container check,
+// the GBK conversion and the record reading cost on top of the parser.
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -75,16 +77,20 @@ TFixture& Fixture()
     return fixture;
 }
 
-// 0: the String dictionary, 1: the Grid dictionary, 2: all four the parameter object opens.
+// 0: the String dictionary, 1: the Grid dictionary, 2: all four the parameter object opens,
+// from one reading of the file as TParamsBase::LoadConfig makes them.
 void LoadDictionaries(const std::string& file, int which)
 {
-    if (which == 0 || which == 2)
+    if (which == 0)
         benchmark::DoNotOptimize(TStringXML::Create(file));
-    if (which == 1 || which == 2)
+    if (which == 1)
         benchmark::DoNotOptimize(TGridXML::Create(file));
     if (which == 2) {
-        benchmark::DoNotOptimize(TFunctionCodeXML::Create(file));
-        benchmark::DoNotOptimize(TProtocolManager::Create(file));
+        const TXMLSource dictionary = TXMLSource::Open(file);
+        benchmark::DoNotOptimize(dictionary.Make<TStringXML>());
+        benchmark::DoNotOptimize(dictionary.Make<TGridXML>());
+        benchmark::DoNotOptimize(dictionary.Make<TFunctionCodeXML>());
+        benchmark::DoNotOptimize(dictionary.Make<TProtocolManager>());
     }
 }
 
@@ -96,19 +102,27 @@ void BM_DictionaryLoadVsPugixml(benchmark::State& state)
     double dictSeconds = 0;
     double parseSeconds = 0;
     for (auto _ : state) {
+        // Each side starts from a heap that has given its free pages back, as at start-up:
+        // otherwise one side would run on the warm pages the other just freed.
+        malloc_trim(0);
         auto t0 = std::chrono::steady_clock::now();
         LoadDictionaries(file, which);
         auto t1 = std::chrono::steady_clock::now();
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(f.Plain.data(), f.Plain.size()));
+        malloc_trim(0);
         auto t2 = std::chrono::steady_clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(f.Plain.data(), f.Plain.size()));
+        }
+        auto t3 = std::chrono::steady_clock::now();
         dictSeconds += std::chrono::duration<double>(t1 - t0).count();
-        parseSeconds += std::chrono::duration<double>(t2 - t1).count();
+        parseSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["dict_ms"] = dictSeconds / n * 1e3;
     state.counters["pugixml_ms"] = parseSeconds / n * 1e3;
     state.counters["ratio"] = parseSeconds > 0 ? dictSeconds / parseSeconds : 0;
+    state.counters["speed"] = dictSeconds > 0 ? parseSeconds / dictSeconds : 0;
     state.counters["MB"] = static_cast<double>(f.Plain.size()) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.Plain.size()));
 }
