@@ -16,6 +16,7 @@
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
+#include "Platform/Base/StringList.h"
 #include "Source/Units/uXMLBase.h"
 #include "Source/Units/uXMLContainer.h"
 
@@ -23,11 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// About 6 MB of GBK: 200 text entries of 150 items and 300 grid layouts of 25 columns.
+constexpr int EntryCount = 200;
+constexpr int GridCount = 300;
+
+// About 5 MB of GBK: 200 text entries of 150 items and 300 grid layouts of 25 columns.
 std::string MakeDictionary()
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<Root>\r\n  <String>\r\n";
-    for (int e = 0; e < 200; ++e) {
+    for (int e = 0; e < EntryCount; ++e) {
         xml += "    <Entry Code=\"List" + std::to_string(e) + "\" Name=\"值列表\">\r\n";
         for (int i = 0; i < 150; ++i)
             xml += "      <Item Code=\"m" + std::to_string(2000 + i) + "\" Desc=\"委托已提交,委托号:%s 数量 " +
@@ -35,7 +39,7 @@ std::string MakeDictionary()
         xml += "    </Entry>\r\n";
     }
     xml += "  </String>\r\n  <Grid>\r\n";
-    for (int g = 0; g < 300; ++g) {
+    for (int g = 0; g < GridCount; ++g) {
         xml += "    <Grid Code=\"Grid" + std::to_string(g) + "\" Name=\"查询表格\">\r\n";
         for (int c = 0; c < 25; ++c)
             xml += "      <Field AEntityID=\"order\" TableName=\"t_order\" FieldName=\"field" + std::to_string(c) +
@@ -77,20 +81,50 @@ TFixture& Fixture()
     return fixture;
 }
 
+// With allItems, every text entry is looked up and every grid layout found, the most a session
+// could ask for: entries' items are read on first use, and the first layout found takes the
+// Grid dictionary its own copy of the document.
+void Keep(std::unique_ptr<TStringXML> xml, bool allItems)
+{
+    if (allItems) {
+        TStringList codes;
+        TStringList descs;
+        for (int e = 0; e < EntryCount; ++e)
+            xml->GetItems("List" + std::to_string(e), &codes, &descs);
+    }
+    benchmark::DoNotOptimize(xml);
+}
+
+void Keep(std::unique_ptr<TGridXML> xml, bool allItems)
+{
+    if (allItems) {
+        TGridInfo* entry = nullptr;
+        for (int g = 0; g < GridCount; ++g)
+            benchmark::DoNotOptimize(xml->FindGrid("Grid" + std::to_string(g), entry));
+    }
+    benchmark::DoNotOptimize(xml);
+}
+
+template <class T>
+void Keep(std::unique_ptr<T> xml, bool)
+{
+    benchmark::DoNotOptimize(xml);
+}
+
 // 0: the String dictionary, 1: the Grid dictionary, 2: all four the parameter object opens,
 // from one reading of the file as TParamsBase::LoadConfig makes them.
-void LoadDictionaries(const std::string& file, int which)
+void LoadDictionaries(const std::string& file, int which, bool allItems)
 {
     if (which == 0)
-        benchmark::DoNotOptimize(TStringXML::Create(file));
+        Keep(TStringXML::Create(file), allItems);
     if (which == 1)
-        benchmark::DoNotOptimize(TGridXML::Create(file));
+        Keep(TGridXML::Create(file), allItems);
     if (which == 2) {
         const TXMLSource dictionary = TXMLSource::Open(file);
-        benchmark::DoNotOptimize(dictionary.Make<TStringXML>());
-        benchmark::DoNotOptimize(dictionary.Make<TGridXML>());
-        benchmark::DoNotOptimize(dictionary.Make<TFunctionCodeXML>());
-        benchmark::DoNotOptimize(dictionary.Make<TProtocolManager>());
+        Keep(dictionary.Make<TStringXML>(), allItems);
+        Keep(dictionary.Make<TGridXML>(), allItems);
+        Keep(dictionary.Make<TFunctionCodeXML>(), allItems);
+        Keep(dictionary.Make<TProtocolManager>(), allItems);
     }
 }
 
@@ -99,6 +133,7 @@ void BM_DictionaryLoadVsPugixml(benchmark::State& state)
     TFixture& f = Fixture();
     const int which = static_cast<int>(state.range(0));
     const std::string file = f.Dir + (state.range(1) ? "packed.dat" : "plain.dat");
+    const bool allItems = state.range(2) != 0;
     double dictSeconds = 0;
     double parseSeconds = 0;
     for (auto _ : state) {
@@ -106,7 +141,7 @@ void BM_DictionaryLoadVsPugixml(benchmark::State& state)
         // otherwise one side would run on the warm pages the other just freed.
         malloc_trim(0);
         auto t0 = std::chrono::steady_clock::now();
-        LoadDictionaries(file, which);
+        LoadDictionaries(file, which, allItems);
         auto t1 = std::chrono::steady_clock::now();
         malloc_trim(0);
         auto t2 = std::chrono::steady_clock::now();
@@ -127,11 +162,14 @@ void BM_DictionaryLoadVsPugixml(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(f.Plain.size()));
 }
 BENCHMARK(BM_DictionaryLoadVsPugixml)
-    ->ArgNames({"dict", "container"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({2, 1})
+    ->ArgNames({"dict", "container", "all_items"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ContainerCheckAndUnscramble(benchmark::State& state)

@@ -346,6 +346,8 @@ const typename TXMLManager<TInfo>::TEntries& TXMLManager<TInfo>::Entries() const
 {
     // The records hold their elements.
     OwnDocument();
+    for (const auto& entry : FEntries)
+        ReadItemsOnce(*entry);
     return FEntries;
 }
 
@@ -394,7 +396,6 @@ void TXMLManager<TInfo>::LoadItems()
     for (TXmlNode element = FSection.FirstElement(); element; element = element.NextElement()) {
         auto entry = std::make_unique<TInfo>();
         ReadEntryHeader(element, *entry);
-        LoadEntryItems(*entry);
         FEntries.push_back(std::move(entry));
     }
     FEntryIndex.Build(
@@ -409,16 +410,33 @@ void TXMLManager<TInfo>::LoadEntryItems(TInfo& entry) const
     for (TXmlNode node = entry.Element.FirstElement(); node; node = node.NextElement())
         ReadItem(node, entry.Items.emplace_back());
     entry.ItemCount = static_cast<int>(entry.Items.size());
+    entry.ItemsRead = true;
     IndexItems(entry);
 }
 
 template <class TInfo>
-TInfo* TXMLManager<TInfo>::FindByCode(std::string_view code) const
+void TXMLManager<TInfo>::ReadItemsOnce(TInfo& entry) const
+{
+    if (!entry.ItemsRead)
+        LoadEntryItems(entry);
+}
+
+template <class TInfo>
+TInfo* TXMLManager<TInfo>::FindHeader(std::string_view code) const
 {
     if (TrimView(code).empty())
         return nullptr;
     const int at = FEntryIndex.Find(code, [this](std::size_t i) -> std::string_view { return FEntries[i]->Code; });
     return at < 0 ? nullptr : FEntries[static_cast<std::size_t>(at)].get();
+}
+
+template <class TInfo>
+TInfo* TXMLManager<TInfo>::FindByCode(std::string_view code) const
+{
+    TInfo* entry = FindHeader(code);
+    if (entry)
+        ReadItemsOnce(*entry);
+    return entry;
 }
 
 template class TXMLManager<TDictInfo>;
@@ -456,7 +474,7 @@ bool TDictXML::FindEntry(std::string_view code, const TDictInfo*& entry) const
 
 bool TDictXML::EntryExists(std::string_view code) const
 {
-    return FindByCode(code) != nullptr;
+    return FindHeader(code) != nullptr;
 }
 
 void TDictXML::GetItems(std::string_view entryCode, TStringList* codes, TStringList* descs) const

@@ -168,6 +168,8 @@ struct TXMLEntry {
     std::vector<TItem> Items;
     // Dict and String entries: the items by trimmed Code, the later of two with one code found.
     TCodeIndex ItemIndex;
+    // Items and ItemCount are read from the element when the entry is first asked for.
+    bool ItemsRead = false;
 };
 
 using TDictInfo = TXMLEntry<TDictItem>;
@@ -299,9 +301,13 @@ public:
     std::string ClassName() const override { return "TXMLManager"; }
 
     virtual void ClearItems();
-    // Appends an entry record per element of the section, in document order.
+    // Appends an entry record per element of the section, in document order. An entry's items
+    // are read from its element when the entry is first asked for (found by code, or through
+    // Entries): a session asks for few of a dictionary's entries. Until then the tree is as it
+    // was loaded unless changed through its nodes; ReloadColumns reads an entry again any time.
     virtual void LoadItems();
 
+    // Every entry, its items read.
     const TEntries& Entries() const;
     TXmlNode Section() const;
 
@@ -311,11 +317,15 @@ protected:
     void SetSection(std::string_view name);
     // Reads the entry's items from the child elements its element has now.
     void LoadEntryItems(TInfo& entry) const;
+    void ReadItemsOnce(TInfo& entry) const;
     virtual void ReadItem(TXmlNode node, TItem& item) const = 0;
     // After an entry's items were read.
     virtual void IndexItems(TInfo&) const {}
-    // First entry whose Code equals code ignoring case; a code blank after trimming finds none.
+    // First entry whose Code equals code ignoring case, its items read; a code blank after
+    // trimming finds none.
     TInfo* FindByCode(std::string_view code) const;
+    // The same without reading the items.
+    TInfo* FindHeader(std::string_view code) const;
 
     void CollectNodes(std::vector<TXmlNode*>& nodes) const override;
     void DocumentOwned() const override;
