@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -235,10 +234,13 @@ bool StoredName(std::string_view utf8, bool gbk, std::string& stored)
 pugi::xml_attribute FindAttribute(pugi::xml_node node, std::string_view name, bool gbk)
 {
     std::string stored;
-    if (!StoredName(name, gbk, stored))
-        return {};
+    if (gbk && !IsAscii(name)) {
+        if (!StoredName(name, gbk, stored))
+            return {};
+        name = stored;
+    }
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (SameName(a.name(), stored))
+        if (SameName(a.name(), name))
             return a;
     return {};
 }

@@ -196,6 +196,7 @@ public:
     std::unique_ptr<T> Make() const;
 
     const std::string& FileName() const { return FFileName; }
+    // To read only: the objects made from the source share its tree.
     const TContainerXml& Document() const { return FDocument; }
     // The first element below the root named so, as TXmlNode::FindElement finds it; the
     // sections of the dictionary classes are found in one walk at the first call.
@@ -335,7 +336,7 @@ protected:
 
 private:
     std::string FSectionName;
-    // Sections bound while the tree was shared that it lacks, in binding order.
+    // Sections the tree lacks, added when it becomes the object's own, in binding order.
     mutable std::vector<std::string> FMissingSections;
     TCodeIndex FEntryIndex;
 };

@@ -220,7 +220,7 @@ void TContainerXml::LoadFromBuffer(std::string fileBytes, std::string_view key)
         if (check != ReadLittleEndian32(std::string_view(fileBytes).substr(3, 4)))
             throw EDataFileError(BadDataFile);
     }
-    TXmlParseResult result = LoadFromBuffer(std::move(fileBytes), container ? ContainerHeaderSize : 0);
+    TXmlParseResult result = TNativeXml::LoadFromBuffer(std::move(fileBytes), container ? ContainerHeaderSize : 0);
     if (!result) {
         if (container)
             result.Offset += ContainerHeaderSize;

@@ -48,9 +48,9 @@ public:
     // Raises EDataFileError for a bad check value and EXmlParseError (offsets in the file's
     // bytes) when the text is not XML; the document is unchanged after either.
     void LoadFromData(std::string_view fileBytes, std::string_view key = ContainerKey());
-    // The same, reading the file's bytes in the buffer given instead of a copy.
+    // The same, reading the file's bytes in the buffer given instead of a copy. (It hides
+    // TNativeXml::LoadFromBuffer, which knows no container.)
     void LoadFromBuffer(std::string fileBytes, std::string_view key = ContainerKey());
-    using TNativeXml::LoadFromBuffer;
     // Adds EInOutError when the file cannot be read.
     void LoadFromFile(const std::string& fileName, std::string_view key = ContainerKey());
 
