@@ -13,10 +13,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Base/StringList.h"
+#include "Platform/Base/SysUtils.h"
 #include "Source/Units/uXMLBase.h"
 #include "Source/Units/uXMLContainer.h"
 
@@ -171,6 +174,54 @@ BENCHMARK(BM_DictionaryLoadVsPugixml)
     ->Args({1, 0, 1})
     ->Args({2, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Looking up item codes in an entry of 200 000 items through the dictionary's index, beside
+// the scan over the same records that every look-up made before (the last match wins).
+void BM_ReadStringVsScan(benchmark::State& state)
+{
+    constexpr int Items = 200000;
+    constexpr int Lookups = 100;
+    std::string xml = "<R><String><E Code=\"Big\">";
+    for (int i = 0; i < Items; ++i)
+        xml += "<I Code=\"c" + std::to_string(i) + "\" Desc=\"d" + std::to_string(i) + "\"/>";
+    xml += "</E></String></R>";
+    auto dict = TXMLBase::CreateFromData<TStringXML>(xml, "big.dat");
+    const TDictInfo* entry = nullptr;
+    dict->FindEntry("Big", entry);
+    std::vector<std::string> codes;
+    for (int k = 0; k < Lookups; ++k)
+        codes.push_back("C" + std::to_string((k * 7919) % Items));
+    auto trimmed = [](std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+            s.remove_suffix(1);
+        return s;
+    };
+    double indexSeconds = 0;
+    double scanSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (const std::string& code : codes)
+            benchmark::DoNotOptimize(dict->ReadString("Big", code, ""));
+        auto t1 = std::chrono::steady_clock::now();
+        for (const std::string& code : codes) {
+            const TDictItem* found = nullptr;
+            for (const TDictItem& item : entry->Items)
+                if (SameText(trimmed(item.Code), code))
+                    found = &item;
+            benchmark::DoNotOptimize(found ? found->Desc : std::string());
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        indexSeconds += std::chrono::duration<double>(t1 - t0).count();
+        scanSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations()) * Lookups;
+    state.counters["index_ns"] = indexSeconds / n * 1e9;
+    state.counters["scan_ns"] = scanSeconds / n * 1e9;
+    state.counters["speed"] = indexSeconds > 0 ? scanSeconds / indexSeconds : 0;
+}
+BENCHMARK(BM_ReadStringVsScan)->Unit(benchmark::kMillisecond);
 
 void BM_ContainerCheckAndUnscramble(benchmark::State& state)
 {

@@ -26,12 +26,14 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable()
     return table;
 }
 
-// Tables for eight bytes at a step; the value is the same as one byte at a time.
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSliceTables()
+// Tables for sixteen bytes at a step; the value is the same as one byte at a time.
+constexpr int SliceCount = 16;
+
+constexpr std::array<std::array<std::uint32_t, 256>, SliceCount> MakeSliceTables()
 {
-    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    std::array<std::array<std::uint32_t, 256>, SliceCount> t{};
     t[0] = MakeCrcTable();
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < SliceCount; ++k)
         for (int n = 0; n < 256; ++n)
             t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     return t;
@@ -53,13 +55,19 @@ void Store64(unsigned char* p, std::uint64_t v)
         p[i] = static_cast<unsigned char>(v);
 }
 
-std::uint32_t CrcStep8(std::uint32_t reg, std::uint64_t bytes)
+// The register after the 16 bytes of first and second (little-endian words).
+std::uint32_t CrcStep16(std::uint32_t reg, std::uint64_t first, std::uint64_t second)
 {
-    const auto lo = reg ^ static_cast<std::uint32_t>(bytes);
-    const auto hi = static_cast<std::uint32_t>(bytes >> 32);
     const auto& t = SliceTables;
-    return t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
-           t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    const std::uint32_t w[4] = {reg ^ static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(first >> 32),
+                                static_cast<std::uint32_t>(second), static_cast<std::uint32_t>(second >> 32)};
+    std::uint32_t r = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int base = 15 - 4 * k;
+        r ^= t[base][w[k] & 0xFF] ^ t[base - 1][(w[k] >> 8) & 0xFF] ^ t[base - 2][(w[k] >> 16) & 0xFF] ^
+             t[base - 3][w[k] >> 24];
+    }
+    return r;
 }
 
 std::uint32_t CrcStep1(std::uint32_t reg, unsigned char byte)
@@ -67,12 +75,13 @@ std::uint32_t CrcStep1(std::uint32_t reg, unsigned char byte)
     return (reg >> 8) ^ SliceTables[0][(reg ^ byte) & 0xFF];
 }
 
-// The mask repeats every 7 bytes, so 56 bytes are seven whole words of it.
-constexpr std::size_t MaskBlock = 8 * ContainerKeyLength;
+// The mask repeats every 7 bytes, so 112 bytes are seven whole pairs of words of it.
+constexpr std::size_t MaskBlock = 16 * ContainerKeyLength;
+constexpr std::size_t MaskWords = MaskBlock / 8;
 
 struct TScrambleMask {
     std::array<unsigned char, ContainerKeyLength> Bytes{};
-    std::array<std::uint64_t, ContainerKeyLength> Words{};
+    std::array<std::uint64_t, MaskWords> Words{};
 };
 
 TScrambleMask MakeMask(std::string_view key)
@@ -85,7 +94,7 @@ TScrambleMask MakeMask(std::string_view key)
     std::array<unsigned char, MaskBlock> block{};
     for (std::size_t i = 0; i < MaskBlock; ++i)
         block[i] = mask.Bytes[i % ContainerKeyLength];
-    for (std::size_t w = 0; w < ContainerKeyLength; ++w)
+    for (std::size_t w = 0; w < MaskWords; ++w)
         mask.Words[w] = Load64(block.data() + 8 * w);
     return mask;
 }
@@ -97,11 +106,13 @@ std::uint32_t ScrambleAndCheck(const unsigned char* in, unsigned char* out, std:
     std::uint32_t reg = 0xFFFFFFFFu;
     std::size_t i = 0;
     for (; i + MaskBlock <= size; i += MaskBlock)
-        for (std::size_t w = 0; w < ContainerKeyLength; ++w) {
-            const std::uint64_t v = Load64(in + i + 8 * w);
+        for (std::size_t w = 0; w < MaskWords; w += 2) {
+            const std::uint64_t first = Load64(in + i + 8 * w);
+            const std::uint64_t second = Load64(in + i + 8 * w + 8);
             if (check)
-                reg = CrcStep8(reg, v);
-            Store64(out + i + 8 * w, v ^ mask.Words[w]);
+                reg = CrcStep16(reg, first, second);
+            Store64(out + i + 8 * w, first ^ mask.Words[w]);
+            Store64(out + i + 8 * w + 8, second ^ mask.Words[w + 1]);
         }
     for (; i < size; ++i) {
         const unsigned char c = in[i];
@@ -159,8 +170,8 @@ std::uint32_t ContainerCheckValue(std::string_view bytes)
     std::uint32_t reg = 0xFFFFFFFFu;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t left = bytes.size();
-    for (; left >= 8; left -= 8, p += 8)
-        reg = CrcStep8(reg, Load64(p));
+    for (; left >= 16; left -= 16, p += 16)
+        reg = CrcStep16(reg, Load64(p), Load64(p + 8));
     for (; left > 0; --left, ++p)
         reg = CrcStep1(reg, *p);
     return reg;
