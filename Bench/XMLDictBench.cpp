@@ -182,15 +182,17 @@ void BM_ReadStringVsScan(benchmark::State& state)
     constexpr int Items = 200000;
     constexpr int Lookups = 100;
     std::string xml = "<R><String><E Code=\"Big\">";
-    for (int i = 0; i < Items; ++i)
-        xml += "<I Code=\"c" + std::to_string(i) + "\" Desc=\"d" + std::to_string(i) + "\"/>";
+    for (int i = 0; i < Items; ++i) {
+        const std::string n = std::to_string(i);
+        xml.append("<I Code=\"c").append(n).append("\" Desc=\"d").append(n).append("\"/>");
+    }
     xml += "</E></String></R>";
     auto dict = TXMLBase::CreateFromData<TStringXML>(xml, "big.dat");
     const TDictInfo* entry = nullptr;
     dict->FindEntry("Big", entry);
     std::vector<std::string> codes;
     for (int k = 0; k < Lookups; ++k)
-        codes.push_back("C" + std::to_string((k * 7919) % Items));
+        codes.push_back(std::string("C").append(std::to_string((k * 7919) % Items)));
     auto trimmed = [](std::string_view s) {
         while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
             s.remove_prefix(1);
