@@ -5,7 +5,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,10 @@ using TFrame = std::vector<std::uint8_t>;
 
 // The poll loop wakes at least this often to expire requests and notice a stalled packet.
 constexpr int PollSliceMs = 50;
+// One read takes at most this much; a frame longer than it is read in several.
+constexpr std::size_t ReadSize = 64 * 1024;
+// The server's echo code: what a heartbeat sends.
+constexpr std::uint16_t EchoCode = 4;
 // A connection that lived this long was a good one: the next loss starts the back-off anew.
 constexpr auto GoodConnection = std::chrono::seconds(1);
 
@@ -97,6 +103,8 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
         std::shared_ptr<TWaiter> Waiter;
         bool Late = false;
         TClock::time_point Expires;
+        // A heartbeat's: its answer goes to nobody.
+        bool Quiet = false;
     };
     struct TSubscription {
         IChannelListener* Listener;
@@ -112,6 +120,8 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
     bool AddressValid = false;
     int WakeRead = -1;
     int WakeWrite = -1;
+    // The channel thread waits here for the wake-up pipe and the connection.
+    int Epoll = -1;
     std::thread Io;
 
     std::mutex Lock;
@@ -129,12 +139,33 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
     std::map<std::uint16_t, int> CodeUsers;
     std::deque<TFrame> Inbox;
 
+    // The connection's socket while the channel thread serves it, -1 otherwise.
+    int Fd = -1;
+    // What the channel thread's epoll watches on the socket.
+    std::uint32_t Armed = 0;
+    // Who reads the socket and who writes it. A synchronous request with nothing queued before it
+    // sends and reads on the calling thread; the channel thread then keeps off the socket, and
+    // waits in ReaderFree before it ends a connection a caller still reads.
+    bool CallerReading = false;
+    bool CallerSending = false;
+    bool IoReading = false;
+    bool IoSending = false;
+    std::condition_variable ReaderFree;
+    // Why a caller found the connection broken; the channel thread ends it.
+    std::string Broken;
+    TClock::time_point LastActivity;
+
+    // Whoever reads the socket (see above) owns these.
+    TChannelFrameReader Reader;
+    TClock::time_point LastByte;
+    std::vector<std::uint8_t> ReadBuffer = std::vector<std::uint8_t>(ReadSize);
+
     // UI thread only.
     bool Delivering = false;
     int Skipped = 0;
 
     TState(std::string name, TTcpChannelSettings settings, TLog log, TWindowSystem& ui)
-        : Name(std::move(name)), Settings(std::move(settings)), Log(std::move(log)), UI(&ui)
+        : Name(std::move(name)), Settings(std::move(settings)), Log(std::move(log)), UI(&ui), Reader(Settings.MaxAnswerBody)
     {
         AddressValid = ParseChannelAddress(Settings.Address, Ip, Port);
         int fds[2];
@@ -142,12 +173,43 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
             throw EOSError("cannot create the wake-up pipe of channel " + Name + ": " + SystemError(errno));
         WakeRead = fds[0];
         WakeWrite = fds[1];
+        Epoll = epoll_create1(EPOLL_CLOEXEC);
+        epoll_event wake{};
+        wake.events = EPOLLIN;
+        wake.data.fd = WakeRead;
+        if (Epoll < 0 || epoll_ctl(Epoll, EPOLL_CTL_ADD, WakeRead, &wake) != 0) {
+            int error = errno;
+            ::close(WakeRead);
+            ::close(WakeWrite);
+            if (Epoll >= 0)
+                ::close(Epoll);
+            throw EOSError("cannot create the event queue of channel " + Name + ": " + SystemError(error));
+        }
     }
 
     ~TState()
     {
+        ::close(Epoll);
         ::close(WakeRead);
         ::close(WakeWrite);
+    }
+
+    // Lock held. What the channel thread's epoll watches on the socket.
+    void Arm(std::uint32_t events)
+    {
+        if (Fd < 0 || events == Armed)
+            return;
+        epoll_event e{};
+        e.events = events;
+        e.data.fd = Fd;
+        epoll_ctl(Epoll, EPOLL_CTL_MOD, Fd, &e);
+        Armed = events;
+    }
+
+    // Lock held. Reading is wanted unless a caller reads; writing while a frame waits.
+    void ArmFor(bool sending)
+    {
+        Arm((CallerReading ? 0u : std::uint32_t{EPOLLIN}) | (sending ? std::uint32_t{EPOLLOUT} : 0u));
     }
 
     void Say(const std::string& text)
@@ -238,6 +300,12 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
         }
         int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // Blocking from now on, for the callers that read and write on their own thread; the
+        // channel thread never blocks on it (MSG_DONTWAIT). The time-outs bound a caller's wait.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        timeval limit{Settings.RequestTimeoutMs / 1000, (Settings.RequestTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         return fd;
     }
 
@@ -320,68 +388,148 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
     // Moves bytes both ways until the connection ends; answers why it ended.
     std::string Serve(int fd)
     {
-        TChannelFrameReader reader(Settings.MaxAnswerBody);
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Fd = fd;
+            Armed = EPOLLIN;
+            epoll_event e{};
+            e.events = Armed;
+            e.data.fd = fd;
+            epoll_ctl(Epoll, EPOLL_CTL_ADD, fd, &e);
+            Reader.Clear();
+            LastByte = LastActivity = TClock::now();
+        }
+        std::string reason = ServeLoop(fd);
+        // Wakes a caller blocked on the socket; it then lets go of it.
+        ::shutdown(fd, SHUT_RDWR);
+        std::unique_lock<std::mutex> lock(Lock);
+        ReaderFree.wait(lock, [this] { return !CallerReading && !CallerSending; });
+        epoll_ctl(Epoll, EPOLL_CTL_DEL, fd, nullptr);
+        Fd = -1;
+        Armed = 0;
+        IoSending = false;
+        Broken.clear();
+        return reason;
+    }
+
+    // Channel thread, reading side owned. One read, then every whole frame it completed goes to
+    // Dispatch. Answers why the connection is broken, or nothing.
+    std::string ReadOnce(int fd, int flags, const TWaiter* mine, bool* answered)
+    {
+        ssize_t got = ::recv(fd, ReadBuffer.data(), ReadBuffer.size(), flags);
+        if (got == 0) {
+            if (Reader.Pending() > 0)
+                return "short read: closed by the server inside a packet (" + std::to_string(Reader.Pending()) +
+                       " bytes of it came)";
+            return "closed by the server";
+        }
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                return {};
+            return "receive failed: " + SystemError(errno);
+        }
+        LastByte = TClock::now();
+        Reader.Append(ReadBuffer.data(), static_cast<std::size_t>(got));
+        return TakeFrames(mine, answered);
+    }
+
+    // Hands every whole frame in the reader to Dispatch, in order.
+    std::string TakeFrames(const TWaiter* mine, bool* answered)
+    {
+        TFrame frame;
+        TChannelFrameReader::TStatus status;
+        while ((status = Reader.Next(frame)) == TChannelFrameReader::TStatus::Frame)
+            if (Dispatch(std::move(frame)) == mine && mine != nullptr)
+                *answered = true;
+        if (status == TChannelFrameReader::TStatus::Garbled)
+            return "garbled packet: " + Reader.Error();
+        return {};
+    }
+
+    std::string ServeLoop(int fd)
+    {
         TFrame out;
         std::size_t outAt = 0;
-        auto lastByte = TClock::now();
-        std::vector<std::uint8_t> buffer(64 * 1024);
-        TFrame frame;
+        epoll_event events[4];
         for (;;) {
+            auto now = TClock::now();
             {
                 std::lock_guard<std::mutex> guard(Lock);
                 if (Closing)
                     return "channel closed";
-                if (out.empty() && !Outbox.empty()) {
-                    out = std::move(Outbox.front());
-                    Outbox.pop_front();
-                    outAt = 0;
+                if (!Broken.empty())
+                    return Broken;
+                if (out.empty() && !CallerSending) {
+                    if (!Outbox.empty()) {
+                        out = std::move(Outbox.front());
+                        Outbox.pop_front();
+                        outAt = 0;
+                    } else if (Settings.HeartbeatMs > 0 && !CallerReading &&
+                               now - LastActivity >= std::chrono::milliseconds(Settings.HeartbeatMs)) {
+                        // The server closes a connection without login that stays silent.
+                        out = ControlFrame(EchoCode, {});
+                        outAt = 0;
+                        Pending.push_back(TPending{EchoCode, nullptr, false,
+                                                   now + std::chrono::milliseconds(Settings.RequestTimeoutMs), true});
+                        LastActivity = now;
+                    }
                 }
+                IoSending = !out.empty();
+                ArmFor(IoSending);
             }
-            pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0}, {WakeRead, POLLIN, 0}};
-            if (::poll(fds, 2, PollSliceMs) < 0 && errno != EINTR)
+            int count = ::epoll_wait(Epoll, events, 4, PollSliceMs);
+            if (count < 0 && errno != EINTR)
                 return "poll failed: " + SystemError(errno);
-            if (fds[1].revents != 0)
-                DrainWake();
-            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-                for (;;) {
-                    ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
-                    if (got == 0) {
-                        if (reader.Pending() > 0)
-                            return "short read: closed by the server inside a packet (" +
-                                   std::to_string(reader.Pending()) + " bytes of it came)";
-                        return "closed by the server";
-                    }
-                    if (got < 0) {
-                        if (errno == EAGAIN || errno == EWOULDBLOCK)
-                            break;
-                        if (errno == EINTR)
-                            continue;
-                        return "receive failed: " + SystemError(errno);
-                    }
-                    lastByte = TClock::now();
-                    reader.Append(buffer.data(), static_cast<std::size_t>(got));
-                    TChannelFrameReader::TStatus status;
-                    while ((status = reader.Next(frame)) == TChannelFrameReader::TStatus::Frame)
-                        Dispatch(std::move(frame));
-                    if (status == TChannelFrameReader::TStatus::Garbled)
-                        return "garbled packet: " + reader.Error();
+            bool readable = false;
+            bool writable = false;
+            for (int i = 0; i < count; ++i) {
+                if (events[i].data.fd == WakeRead) {
+                    DrainWake();
+                    continue;
+                }
+                readable = readable || (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
+                writable = writable || (events[i].events & EPOLLOUT) != 0;
+            }
+            if (readable) {
+                bool mayRead;
+                {
+                    std::unique_lock<std::mutex> lock(Lock);
+                    // A caller that found the stream broken left the end of it unread.
+                    if (!Broken.empty())
+                        return Broken;
+                    mayRead = !CallerReading;
+                    // A hang-up is reported whatever is armed: leave it to the caller reading.
+                    if (!mayRead)
+                        ReaderFree.wait(lock, [this] { return !CallerReading || Closing; });
+                    IoReading = mayRead;
+                }
+                if (mayRead) {
+                    std::string broken = ReadOnce(fd, MSG_DONTWAIT, nullptr, nullptr);
+                    std::lock_guard<std::mutex> guard(Lock);
+                    IoReading = false;
+                    if (!broken.empty())
+                        return broken;
                 }
             }
-            if (!out.empty() && (fds[0].revents & POLLOUT)) {
-                ssize_t sent = ::send(fd, out.data() + outAt, out.size() - outAt, MSG_NOSIGNAL);
+            if (!out.empty() && writable) {
+                ssize_t sent = ::send(fd, out.data() + outAt, out.size() - outAt, MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                     return "send failed: " + SystemError(errno);
                 if (sent > 0) {
                     outAt += static_cast<std::size_t>(sent);
-                    if (outAt == out.size())
+                    if (outAt == out.size()) {
                         out.clear();
+                        std::lock_guard<std::mutex> guard(Lock);
+                        IoSending = false;
+                        LastActivity = TClock::now();
+                    }
                 }
             }
-            auto now = TClock::now();
-            if (reader.Pending() > 0 && now - lastByte > std::chrono::milliseconds(Settings.RequestTimeoutMs))
-                return "short read: " + std::to_string(reader.Pending()) + " bytes of a packet, then nothing for " +
-                       std::to_string(Settings.RequestTimeoutMs) + " ms";
+            now = TClock::now();
             std::lock_guard<std::mutex> guard(Lock);
+            if (!CallerReading && Reader.Pending() > 0 && now - LastByte > std::chrono::milliseconds(Settings.RequestTimeoutMs))
+                return "short read: " + std::to_string(Reader.Pending()) + " bytes of a packet, then nothing for " +
+                       std::to_string(Settings.RequestTimeoutMs) + " ms";
             Expire(now);
         }
     }
@@ -392,41 +540,48 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
         std::erase_if(Pending, [now](const TPending& p) { return (!p.Waiter || p.Late) && p.Expires <= now; });
     }
 
-    void Dispatch(TFrame frame)
+    // Gives the frame to the request it answers or to the listeners; answers the waiter it woke.
+    const TWaiter* Dispatch(TFrame frame)
     {
         const std::uint16_t code = ChannelFrame::FunctionCode(frame.data());
         bool late = false;
         {
             std::lock_guard<std::mutex> guard(Lock);
-            Expire(TClock::now());
+            LastActivity = TClock::now();
+            Expire(LastActivity);
             auto it = std::find_if(Pending.begin(), Pending.end(), [code](const TPending& p) { return p.Code == code; });
             if (it != Pending.end()) {
                 if (it->Waiter && !it->Late) {
+                    const TWaiter* woken = it->Waiter.get();
                     it->Waiter->Frame = std::move(frame);
                     it->Waiter->Done = true;
                     it->Waiter->Ok = true;
                     it->Waiter->Arrived.notify_one();
                     Pending.erase(it);
-                    return;
+                    return woken;
                 }
                 late = it->Late;
+                const bool quiet = it->Quiet;
                 Pending.erase(it);
+                if (quiet)
+                    return nullptr;
             }
             if (!late) {
                 if (CodeUsers.find(code) == CodeUsers.end())
-                    return;
+                    return nullptr;
                 Inbox.push_back(std::move(frame));
             }
         }
         if (late) {
             Say("late answer to function code " + std::to_string(code) + " dropped");
-            return;
+            return nullptr;
         }
         std::weak_ptr<TState> self = weak_from_this();
         UI->PostTask([self] {
             if (auto state = self.lock())
                 state->DeliverOne();
         });
+        return nullptr;
     }
 
     // One task per arriving packet. Should a listener pump messages while it handles a packet,
@@ -517,8 +672,7 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
             SetLastError("request header lacks its marker bytes at offsets 9 and 11");
             return 0;
         }
-        TFrame frame = ChannelFrame::Encode(packet);
-        const std::uint16_t code = ChannelFrame::FunctionCode(frame.data());
+        const std::uint16_t code = ChannelFrame::FunctionCode(packet.GetHeader());
         auto waiter = answer ? std::make_shared<TWaiter>() : nullptr;
         const auto timeout = std::chrono::milliseconds(Settings.RequestTimeoutMs);
         const auto deadline = TClock::now() + timeout;
@@ -528,12 +682,32 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
             return 0;
         }
         Pending.push_back(TPending{code, waiter, false, deadline});
-        Outbox.push_back(std::move(frame));
-        lock.unlock();
-        Wake();
-        if (!waiter)
-            return 1;
-        lock.lock();
+        const bool direct = waiter && Fd >= 0 && Broken.empty() && Outbox.empty() && !IoSending && !CallerSending &&
+                            !CallerReading && !IoReading;
+        if (direct) {
+            CallerReading = CallerSending = true;
+            ArmFor(false);
+            const int fd = Fd;
+            lock.unlock();
+            std::string broken = Exchange(fd, packet, deadline, waiter.get());
+            lock.lock();
+            CallerReading = CallerSending = false;
+            LastActivity = TClock::now();
+            if (!broken.empty() && Broken.empty())
+                Broken = broken;
+            if (Broken.empty())
+                ArmFor(IoSending || !Outbox.empty());
+            ReaderFree.notify_all();
+            if (!broken.empty() || !Outbox.empty())
+                Wake();
+        } else {
+            Outbox.push_back(ChannelFrame::Encode(packet));
+            lock.unlock();
+            Wake();
+            if (!waiter)
+                return 1;
+            lock.lock();
+        }
         if (!waiter->Arrived.wait_until(lock, deadline, [&] { return waiter->Done; })) {
             auto it = std::find_if(Pending.begin(), Pending.end(), [&](const TPending& p) { return p.Waiter == waiter; });
             if (it != Pending.end()) {
@@ -552,6 +726,67 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
         lock.unlock();
         answer->Assign(got.data(), got.size());
         return 1;
+    }
+
+    // On the calling thread, owning the socket: sends the request in one write, then reads until
+    // its answer is in, the deadline passes or the connection breaks (answered as the reason).
+    // Frames read on the way go where the channel thread would have sent them.
+    std::string Exchange(int fd, const TSocketPacket& packet, TClock::time_point deadline, const TWaiter* mine)
+    {
+        std::uint8_t header[ChannelFrame::HeaderSize + ChannelFrame::ExtendedLengthSize];
+        const std::size_t prefix = ChannelFrame::EncodeHeader(packet.GetHeader(), packet.GetBodySize(), header);
+        iovec parts[2] = {{header, prefix}, {const_cast<std::uint8_t*>(packet.GetBody()), packet.GetBodySize()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = packet.GetBodySize() > 0 ? 2 : 1;
+        std::size_t left = prefix + packet.GetBodySize();
+        while (left > 0) {
+            ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
+                           ? "send failed: no room to send within " + std::to_string(Settings.RequestTimeoutMs) + " ms"
+                           : "send failed: " + SystemError(errno);
+            left -= static_cast<std::size_t>(sent);
+            // A short write: go on from where it stopped.
+            for (auto n = static_cast<std::size_t>(sent); n > 0 && message.msg_iovlen > 0;) {
+                const std::size_t step = std::min(n, message.msg_iov->iov_len);
+                message.msg_iov->iov_base = static_cast<std::uint8_t*>(message.msg_iov->iov_base) + step;
+                message.msg_iov->iov_len -= step;
+                n -= step;
+                if (message.msg_iov->iov_len == 0) {
+                    ++message.msg_iov;
+                    --message.msg_iovlen;
+                }
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            CallerSending = false;
+            if (!Outbox.empty())
+                Wake();
+        }
+        bool answered = false;
+        // Frames the channel thread left in the reader come first.
+        std::string broken = TakeFrames(mine, &answered);
+        bool first = true;
+        while (broken.empty() && !answered) {
+            const auto now = TClock::now();
+            if (now >= deadline)
+                return {};
+            // The first wait blocks in the read itself, bounded by the socket's receive time-out
+            // (the request time-out); later ones wait for what is left of it.
+            if (!first) {
+                pollfd in{fd, POLLIN, 0};
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+                if (::poll(&in, 1, static_cast<int>(left)) == 0)
+                    return {};
+            }
+            broken = ReadOnce(fd, first ? 0 : MSG_DONTWAIT, mine, &answered);
+            first = false;
+        }
+        return broken;
     }
 
     // Lock held.
@@ -614,6 +849,8 @@ void TTcpChannel::Close()
         if (s.Closing)
             return;
         s.Closing = true;
+        if (s.Fd >= 0)
+            ::shutdown(s.Fd, SHUT_RDWR);
         for (auto& p : s.Pending)
             if (p.Waiter && !p.Late) {
                 p.Waiter->Done = true;
@@ -623,6 +860,7 @@ void TTcpChannel::Close()
         s.Inbox.clear();
     }
     s.Changed.notify_all();
+    s.ReaderFree.notify_all();
     s.Wake();
     if (s.Io.joinable())
         s.Io.join();
