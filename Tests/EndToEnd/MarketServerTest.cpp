@@ -33,9 +33,11 @@ struct TRecorder : IChannelListener {
 
 class MarketServerTest : public testing::Test {
 protected:
-    void StartServer(std::optional<std::string> password = std::nullopt, bool control = true)
+    void StartServer(std::optional<std::string> password = std::nullopt, bool control = true,
+                     std::size_t maxConnections = 1024)
     {
         TMarketServer::TOptions options;
+        options.MaxConnections = maxConnections;
         options.RequiredPassword = std::move(password);
         options.Log = ServerLog.Sink();
         options.Control = control;
@@ -286,6 +288,48 @@ TEST_F(MarketServerTest, ACodeWithoutHandlerIsAnsweredWithAnError)
     auto answer = Exchange(*trade, 5152, "WAREID=A001\x04");
     EXPECT_EQ(answer.first, "99999");
     EXPECT_EQ(Gbk::ToUtf8(answer.second), "功能号5152未实现");
+}
+
+// A plain client socket; the server closed it when a read sees the end.
+int Dial(std::uint16_t port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    return fd;
+}
+
+TEST_F(MarketServerTest, AtTheConnectionLimitTheOldestWithoutLoginMakesRoom)
+{
+    StartServer(std::nullopt, true, 3);
+    auto trade = Connect("Trade");
+    ASSERT_TRUE(LoginTrader(*trade, "T0001", "pw", "").Accepted);
+    int oldest = Dial(Server->Port());
+    int newer = Dial(Server->Port());
+    ASSERT_TRUE(Eventually([&] { return Server->ConnectionCount() == 3; }));
+    int newest = Dial(Server->Port());
+    char byte;
+    EXPECT_EQ(::recv(oldest, &byte, 1, 0), 0);
+    EXPECT_TRUE(Eventually([&] { return ServerLog.Has("closed: closed for a new connection: 3 connections already"); }));
+    EXPECT_EQ(Exchange(*trade, 4, "logged in, kept").second, "logged in, kept");
+
+    // When every connection has logged in, the new one is turned away.
+    auto second = Connect("Market");
+    ASSERT_TRUE(Eventually([&] { return Server->ConnectionCount() == 3; }));
+    ASSERT_TRUE(LoginTrader(*second, "T0002", "pw", "").Accepted);
+    ::close(newer);
+    ::close(newest);
+    ASSERT_TRUE(Eventually([&] { return Server->ConnectionCount() == 2; }));
+    auto third = Connect("FTP");
+    ASSERT_TRUE(LoginTrader(*third, "T0001", "pw", "").Accepted);
+    int refused = Dial(Server->Port());
+    EXPECT_EQ(::recv(refused, &byte, 1, 0), 0);
+    EXPECT_TRUE(Eventually([&] { return ServerLog.Has("connection refused: 3 connections, all logged in"); }));
+    ::close(oldest);
+    ::close(refused);
 }
 
 TEST_F(MarketServerTest, ADamagedRequestClosesOnlyItsOwnConnection)
