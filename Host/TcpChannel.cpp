@@ -482,6 +482,7 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
                 return "poll failed: " + SystemError(errno);
             bool readable = false;
             bool writable = false;
+            bool hangup = false;
             for (int i = 0; i < count; ++i) {
                 if (events[i].data.fd == WakeRead) {
                     DrainWake();
@@ -489,6 +490,7 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
                 }
                 readable = readable || (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
                 writable = writable || (events[i].events & EPOLLOUT) != 0;
+                hangup = hangup || (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
             }
             if (readable) {
                 bool mayRead;
@@ -498,8 +500,10 @@ struct TTcpChannel::TState : std::enable_shared_from_this<TTcpChannel::TState> {
                     if (!Broken.empty())
                         return Broken;
                     mayRead = !CallerReading;
-                    // A hang-up is reported whatever is armed: leave it to the caller reading.
-                    if (!mayRead)
+                    // A caller took the socket after the event came: it reads what there is. A
+                    // hang-up, though, is reported whatever is armed, so rather than spin on it the
+                    // thread waits for the caller, which sees the hang-up too.
+                    if (!mayRead && hangup)
                         ReaderFree.wait(lock, [this] { return !CallerReading || Closing; });
                     IoReading = mayRead;
                 }
