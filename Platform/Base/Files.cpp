@@ -37,8 +37,37 @@ TPrivateFolders& PrivateFolders()
     return *folders;
 }
 
+// An absolute path without "." or ".." parts or doubled '/' is normal as it stands; the log
+// writer's paths are, and need no copy through std::filesystem for every line.
+bool IsNormalAbsolute(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const char next = path[i + 1];
+        if (next == '/')
+            return false;
+        if (next == '.') {
+            std::size_t end = i + 2;
+            if (end < path.size() && path[end] == '.')
+                ++end;
+            if (end >= path.size() || path[end] == '/')
+                return false;
+        }
+    }
+    return true;
+}
+
 std::string NormalPath(const std::string& path)
 {
+    if (IsNormalAbsolute(path)) {
+        std::string normal = path;
+        while (normal.size() > 1 && normal.back() == '/')
+            normal.pop_back();
+        return normal;
+    }
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(path.empty() ? "." : path, ec);
     std::string normal = (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();

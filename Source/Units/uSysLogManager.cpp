@@ -149,9 +149,12 @@ void TSysLogManager::Enqueue(TLogInfo record)
     }
     FPending.push_back(std::move(record));
     ++FQueued;
+    // A writer already signalled takes this record on its next pass: no second wake-up call.
+    const bool wake = !FSignaled;
     FSignaled = true;
     lock.unlock();
-    FEvent.notify_one();
+    if (wake)
+        FEvent.notify_one();
 }
 
 void TSysLogManager::Flush()
