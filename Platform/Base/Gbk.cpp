@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -128,7 +129,7 @@ const TEncodeTable& EncodeTable()
 }
 
 // Characters the tables leave to iconv: in practice only those outside the BMP. An answer
-// longer than the caller's room (three bytes per GBK byte, one per UTF-8 byte) is refused.
+// longer than the caller's room is refused.
 std::size_t AskIconv(TIconv& conv, std::string_view in, std::size_t room, char* out)
 {
     char buf[16];
@@ -141,10 +142,10 @@ std::size_t AskIconv(TIconv& conv, std::string_view in, std::size_t room, char* 
     return n;
 }
 
-std::size_t AskIconvToUtf8(std::string_view gbk, char* out)
+std::size_t AskIconvToUtf8(std::string_view gbk, std::size_t room, char* out)
 {
     thread_local TIconv conv("UTF-8", "GBK");
-    return AskIconv(conv, gbk, MaxUtf8Size(gbk.size()), out);
+    return AskIconv(conv, gbk, room, out);
 }
 
 std::size_t AskIconvToGbk(std::string_view utf8, char* out)
@@ -257,43 +258,89 @@ std::size_t EncodeTo(std::string_view utf8, char* out)
 
 } // namespace
 
-std::size_t DecodeTo(std::string_view gbk, char* out)
+namespace {
+
+constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+
+// Index of the first byte (in memory order) whose high bit is set in a non-zero mask.
+std::size_t FirstMarked(std::uint64_t mask)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
+}
+
+// separator: a byte that ends every part of the text, so that a lead byte before it stands
+// alone, as it would at the end of that part decoded on its own; -1 for none.
+//
+// Never writes more than n + 2 × (bytes from 0x80) bytes, though it stores eight bytes of
+// ASCII at a time: a character takes at most two bytes more than its bytes from 0x80.
+std::size_t Decode(std::string_view gbk, int separator, char* out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(gbk.data());
     const std::size_t n = gbk.size();
     char* o = out;
-    std::size_t p = AsciiRun(gbk.data(), n);
-    std::memcpy(o, gbk.data(), p);
-    o += p;
-    if (p == n)
-        return p;
-    const TDecodeTable& table = DecodeTable();
+    std::size_t p = 0;
+    const TDecodeTable* table = nullptr;
     while (p < n) {
-        const unsigned char c = s[p];
-        if (c < 0x80) {
-            const std::size_t run = AsciiRun(gbk.data() + p, n - p);
-            std::memcpy(o, gbk.data() + p, run);
-            o += run;
-            p += run;
-            continue;
+        if (p + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s + p, 8);
+            std::memcpy(o, &w, 8);
+            if ((w & HighBits) == 0) {
+                o += 8;
+                p += 8;
+                continue;
+            }
+            const std::size_t ascii = FirstMarked(w & HighBits);
+            o += ascii;
+            p += ascii;
+        } else {
+            // The last few bytes: at once when they are ASCII, as they mostly are.
+            std::uint64_t w = 0;
+            std::memcpy(&w, s + p, n - p);
+            const std::size_t ascii = (w & HighBits) == 0 ? n - p : FirstMarked(w & HighBits);
+            std::memcpy(o, s + p, ascii);
+            o += ascii;
+            p += ascii;
+            if (p == n)
+                break;
         }
+        if (table == nullptr)
+            table = &DecodeTable();
+        const unsigned char c = s[p];
         std::size_t size = 1;
         TPacked packed = 0;
-        if (IsLeadByte(c) && p + 1 < n) {
+        if (IsLeadByte(c) && p + 1 < n && s[p + 1] != separator) {
             size = 2;
-            packed = table.Pair[static_cast<std::size_t>((c - 0x80) << 8 | s[p + 1])];
+            packed = table->Pair[static_cast<std::size_t>((c - 0x80) << 8 | s[p + 1])];
         } else if (!IsLeadByte(c)) {
-            packed = table.Single[c - 0x80];
+            packed = table->Single[c - 0x80];
         }
-        if (packed == 0)
+        if (packed == 0) {
             *o++ = '?';
-        else if (packed == AskIconvPacked)
-            o += AskIconvToUtf8(gbk.substr(p, size), o);
-        else
+        } else if (packed == AskIconvPacked) {
+            const std::size_t high = 1 + (size == 2 && s[p + 1] >= 0x80 ? 1 : 0);
+            o += AskIconvToUtf8(gbk.substr(p, size), size + 2 * high, o);
+        } else {
             o += PutPacked(packed, o);
+        }
         p += size;
     }
     return static_cast<std::size_t>(o - out);
+}
+
+} // namespace
+
+std::size_t DecodeTo(std::string_view gbk, char* out)
+{
+    return Decode(gbk, -1, out);
+}
+
+std::size_t DecodePartsTo(std::string_view gbk, char separator, char* out)
+{
+    return Decode(gbk, static_cast<unsigned char>(separator), out);
 }
 
 std::string ToUtf8(std::string_view gbk)

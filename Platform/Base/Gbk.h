@@ -18,11 +18,16 @@ std::string ToUtf8(std::string_view gbk);
 std::string FromUtf8(std::string_view utf8);
 
 // The most UTF-8 bytes that gbkBytes of GBK can decode to (0x80 alone gives the three bytes
-// of the euro sign).
+// of the euro sign). Closer: a text never needs more than its size plus two bytes for each of
+// its bytes from 0x80, and the decoders below never write more than that.
 constexpr std::size_t MaxUtf8Size(std::size_t gbkBytes) { return gbkBytes * 3; }
-// ToUtf8 into a caller's buffer of at least MaxUtf8Size(gbk.size()) bytes; answers the
-// bytes written. For decoding many values into one buffer without a string each.
+// ToUtf8 into a caller's buffer (room as above); answers the bytes written. For decoding many
+// values into one buffer without a string each.
 std::size_t DecodeTo(std::string_view gbk, char* out);
+// DecodeTo of a text of parts split by a separator byte below 0x40 (which no GBK character
+// holds): the same bytes as decoding each part on its own and joining them with the
+// separator, so a lead byte at the end of a part never takes the separator with it.
+std::size_t DecodePartsTo(std::string_view gbk, char separator, char* out);
 // ToUtf8(gbk) appended to out; FromUtf8(utf8) appended to out.
 void AppendUtf8(std::string& out, std::string_view gbk);
 void AppendGbk(std::string& out, std::string_view utf8);

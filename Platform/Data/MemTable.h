@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -164,7 +165,8 @@ private:
 //   bulk.Post();
 class TMemTable::TBulkAppend {
 public:
-    // Posts a pending edit first, as Append does. Raises EDatabaseError on a closed table.
+    // Posts a pending edit first, as Append does. Raises EDatabaseError on a closed table and
+    // for textBytes of 4 GiB or more.
     TBulkAppend(TMemTable& table, std::size_t records, std::size_t textBytes);
     ~TBulkAppend();
     TBulkAppend(const TBulkAppend&) = delete;
@@ -177,7 +179,22 @@ public:
     // A field of the record just added, from its text as SetAsString takes it: "" leaves it
     // null, a text its type refuses raises EConvertError and leaves it null. A text inside
     // Text() stays where it lies; any other text is copied.
-    void SetText(int field, std::string_view text);
+    void SetText(int field, std::string_view text)
+    {
+        // The common case, a text of a string field lying in the buffer, without a call.
+        if (FCells != nullptr && static_cast<std::size_t>(field) < FKinds.size() && FEpoch == FTable.FStore.Epoch() &&
+            FKinds[static_cast<std::size_t>(field)] == TCellKind::Text && !text.empty() && Inside(text)) {
+            FCells[field] = TRecordStore::TextCell(text);
+            return;
+        }
+        SetTextChecked(field, text);
+    }
+    // Adds a record of the parts of record between separator bytes: part i fills field
+    // fieldOfPart[i] (none for -1; parts past the list are dropped) as SetText would. record
+    // lies in Text(). Answers how many parts their field refused (those stay null), and the
+    // first refusal's message in firstRefusal.
+    int AddParts(std::string_view record, char separator, const std::vector<int>& fieldOfPart,
+                 std::string& firstRefusal);
     // The records join the table as Append and Post of each would leave it (stored at the end,
     // placed by the index, hidden by the filter, the last one shown current) with one
     // data-set change for all.
@@ -188,6 +205,7 @@ private:
     char* FText = nullptr;
     std::size_t FTextBytes = 0;
     std::vector<TRecord*> FRecords;
+    TStoredCell* FCells = nullptr;  // of the record just added
     std::vector<TCellKind> FKinds;
     std::uint64_t FNextId = 0;
     std::uint64_t FLastId = 0;
@@ -195,4 +213,10 @@ private:
     bool FPosted = false;
 
     void CheckStore() const;
+    void SetTextChecked(int field, std::string_view text);
+    bool Inside(std::string_view text) const
+    {
+        const std::less_equal<const char*> le;
+        return FText != nullptr && le(FText, text.data()) && le(text.data() + text.size(), FText + FTextBytes);
+    }
 };

@@ -74,7 +74,9 @@ TStoredRecord* TRecordStore::New(std::uint64_t id)
         ++block.Used;
     }
     r->Id = id;
-    std::fill_n(r->Cells, FFieldCount, NullCell());
+    // The tag alone makes a cell null; the rest is read only under another tag.
+    for (int i = 0; i < FFieldCount; ++i)
+        r->Cells[i].Tag = TStoredCell::TTag::Null;
     return r;
 }
 
@@ -93,15 +95,11 @@ void TRecordStore::Release(TStoredRecord* record)
     CompactWhenWasteful();
 }
 
-TStoredCell TRecordStore::TextCell(std::string_view text)
+TStoredCell TRecordStore::CheckedTextCell(std::string_view text)
 {
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         TooLong(text.size());
-    TStoredCell c;
-    c.Text = text.data();
-    c.Length = static_cast<std::uint32_t>(text.size());
-    c.Tag = TStoredCell::TTag::Text;
-    return c;
+    return TextCell(text);
 }
 
 TStoredCell TRecordStore::ValueCell(const TCell& value)
@@ -127,7 +125,7 @@ void TRecordStore::Assign(TStoredRecord& record, int field, const TCell& value)
     if (const auto* s = std::get_if<std::string>(&value)) {
         if (s->size() > std::numeric_limits<std::uint32_t>::max())
             TooLong(s->size());
-        fresh = TextCell(Keep(*s));
+        fresh = CheckedTextCell(Keep(*s));
     } else {
         fresh = ValueCell(value);
     }

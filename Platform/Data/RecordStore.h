@@ -70,8 +70,17 @@ public:
     // 4 GiB or more.
     void Assign(TStoredRecord& record, int field, const TCell& value);
     // A cell of text that already lies in the store (a chunk from AdoptText or a text from
-    // Keep). An empty text stays an empty text, not null.
-    static TStoredCell TextCell(std::string_view text);
+    // Keep), of less than 4 GiB (CheckedTextCell raises EDatabaseError for a longer one). An
+    // empty text stays an empty text, not null.
+    static TStoredCell TextCell(std::string_view text)
+    {
+        TStoredCell c;
+        c.Text = text.data();
+        c.Length = static_cast<std::uint32_t>(text.size());
+        c.Tag = TStoredCell::TTag::Text;
+        return c;
+    }
+    static TStoredCell CheckedTextCell(std::string_view text);
     static TStoredCell ValueCell(const TCell& value);  // not for texts
     // A text copied into the store, to be given to TextCell.
     std::string_view Keep(std::string_view text);

@@ -256,3 +256,30 @@ TEST(GbkTable, BufferAndAppendEntryPointsGiveTheSameText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GbkTable, PartsDecodeAsEachPartAlone)
+{
+    const std::string cases[] = {
+        "ab\x81\x01" "cd", "\xB5\x01\xB5\xA5\x01", "\x01\x01", "\x81", "\xB5\xA5\x01\x81\x20" "x\x01\x80",
+        Gbk::FromUtf8("电解铜\x01锌锭\x01") + "\xFE",
+    };
+    for (const std::string& in : cases) {
+        std::string expect;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = in.find('\x01', start);
+            expect += Gbk::ToUtf8(in.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            expect += '\x01';
+            start = end + 1;
+        }
+        std::string out(Gbk::MaxUtf8Size(in.size()), '\0');
+        out.resize(Gbk::DecodePartsTo(in, '\x01', out.data()));
+        EXPECT_EQ(out, expect) << Hex(in);
+    }
+}
+
+} // namespace
