@@ -92,6 +92,19 @@ std::string WithoutControlBytes(const std::string& value)
     return clean;
 }
 
+// The header record trimmed as a whole and then split, so that a name keeps blanks beside a
+// separator.
+std::vector<std::string> ColumnNames(std::string_view header)
+{
+    std::vector<std::string_view> parts;
+    SplitBytes(TrimBytes(header), ValueSeparator, parts);
+    std::vector<std::string> names;
+    names.reserve(parts.size());
+    for (std::string_view name : parts)
+        names.push_back(Gbk::ToUtf8(name));
+    return names;
+}
+
 // A name that would change the shape of the request is a programming error of the caller.
 void CheckFieldName(const std::string& name)
 {
@@ -277,15 +290,9 @@ void TCustomPacket::ParseAnswer(const TSocketPacket& packet)
     if (data.Active())
         data.EmptyDataSet();
 
-    // The header is trimmed as a whole and then split: a name keeps blanks beside a separator.
     std::size_t pos = !text.empty() && text[0] == RecordStart ? 1 : 0;
     std::size_t end = std::min(text.find(RecordStart, pos), text.size());
-    std::vector<std::string_view> parts;
-    SplitBytes(TrimBytes(text.substr(pos, end - pos)), ValueSeparator, parts);
-    std::vector<std::string> columns;
-    columns.reserve(parts.size());
-    for (std::string_view name : parts)
-        columns.push_back(Gbk::ToUtf8(name));
+    const std::vector<std::string> columns = ColumnNames(text.substr(pos, end - pos));
     pos = end;
 
     if (data.FieldDefs().Count() == 0) {
@@ -330,7 +337,8 @@ void TCustomPacket::ParseAnswer(const TSocketPacket& packet)
         const int fixed = IndexOfName(FFixedValues, field->FieldName());
         if (fixed >= 0) {
             const std::string& value = FFixedValues[static_cast<std::size_t>(fixed)].second;
-            std::memcpy(out, value.data(), value.size());
+            if (!value.empty())
+                std::memcpy(out, value.data(), value.size());
             fixedValues.push_back({i, std::string_view(out, value.size())});
             out += value.size();
             continue;

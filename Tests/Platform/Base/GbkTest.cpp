@@ -236,6 +236,14 @@ TEST(GbkTable, RandomBytesMatchIconvBothWays)
             c = static_cast<char>(next() % 4 == 0 ? next() % 256 : alphabet[next() % sizeof alphabet]);
         ASSERT_EQ(Gbk::ToUtf8(in), IconvToUtf8(in)) << Hex(in);
         ASSERT_EQ(Gbk::FromUtf8(in), IconvFromUtf8(in)) << Hex(in);
+        // The decoder writes no further than its size plus two bytes per byte from 0x80.
+        const std::size_t room = in.size() + 2 * static_cast<std::size_t>(std::count_if(in.begin(), in.end(), [](char c) {
+                                     return static_cast<unsigned char>(c) >= 0x80;
+                                 }));
+        std::string buffer(room + 16, '#');
+        const std::size_t n = Gbk::DecodeTo(in, buffer.data());
+        ASSERT_LE(n, room) << Hex(in);
+        ASSERT_EQ(buffer.substr(room), std::string(16, '#')) << Hex(in);
     }
 }
 
