@@ -1,3 +1,5 @@
+#include "Platform/Data/MemTable.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -5,7 +7,6 @@
 
 #include "Platform/Base/NumConv.h"
 #include "Platform/Data/FieldConvert.h"
-#include "Platform/Data/MemTable.h"
 #include "Platform/Data/RecordIds.h"
 
 TMemTable::TBulkAppend::TBulkAppend(TMemTable& table, std::size_t records, std::size_t textBytes)
