@@ -217,7 +217,10 @@ TEST_F(MarketLoadTest, IdleAndHalfSentConnectionsAreClosedOnTimeWhileLoginsGoOn)
     auto lines = ServerLog.Copy();
     EXPECT_EQ(Count(lines, "closed: a request begun 1000 ms ago is still not whole"), HalfSent);
     EXPECT_EQ(Count(lines, "closed: no login and no request for 3000 ms"), Idle);
-    // The logged-in connection stays.
+    // The logged-in connection stays (the count follows the last close in the same turn).
+    until = TClock::now() + 5s;
+    while (Server->ConnectionCount() != 1 && TClock::now() < until)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(Server->ConnectionCount(), 1u);
     EXPECT_LT(MedianLogin(), LatencyBound);
 }
