@@ -213,8 +213,14 @@ void TCustomTabControl::Paint()
         strip.Bottom = StripExtent();
         break;
     }
-    canvas->Brush()->SetColor(FTabBackColor);
-    canvas->FillRect(strip);
+    bool handled = false;
+    if (OnDrawBackground)
+        OnDrawBackground(this, strip, handled);
+    if (!handled) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(FTabBackColor);
+        canvas->FillRect(strip);
+    }
     for (int i = 0; i < ShownTabCount(); ++i) {
         bool active = i == ShownTabIndex();
         if (FOwnerDraw && OnDrawTab)

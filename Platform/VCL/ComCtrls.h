@@ -20,6 +20,8 @@ extern const TEnumInfo TabSequenceInfo;
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
 // Owner drawing of one tab: its index among the shown tabs, its rectangle, whether it is current.
 using TDrawTabEvent = std::function<void(TCustomTabControl* control, int tabIndex, const TRect& rect, bool active)>;
+// Owner drawing of the strip behind the tabs; handled false leaves it to the default fill.
+using TDrawTabBackgroundEvent = std::function<void(TCustomTabControl* control, const TRect& strip, bool& handled)>;
 
 // A row of tabs along one edge with a display area beside it. Changing the current tab, by
 // the mouse or by code, asks OnChanging (which may refuse) and then fires OnChange; a handler
@@ -35,6 +37,7 @@ public:
     TTabChangingEvent OnChanging;
     TNotifyEvent OnChange;
     TDrawTabEvent OnDrawTab;
+    TDrawTabBackgroundEvent OnDrawBackground;
 
     TTabPosition TabPosition() const { return FTabPosition; }
     void SetTabPosition(TTabPosition value);

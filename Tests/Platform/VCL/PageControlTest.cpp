@@ -170,9 +170,16 @@ TEST_F(PageControlTest, OwnerDrawTabsAndTheLookColours)
     pc->OnDrawTab = [&](TCustomTabControl*, int index, const TRect& r, bool active) {
         drawn.push_back(std::to_string(index) + (active ? "*" : "") + "@" + std::to_string(r.Left));
     };
+    pc->OnDrawBackground = [&](TCustomTabControl* control, const TRect& strip, bool& handled) {
+        drawn.push_back("strip " + std::to_string(strip.Right) + "x" + std::to_string(strip.Bottom));
+        control->Canvas()->Brush()->SetColor(clBlue);
+        control->Canvas()->FillRect(strip);
+        handled = true;
+    };
     pc->Repaint();
     Form.PaintNow();
-    EXPECT_EQ(drawn, (Lines{"0*@0", "1@60", "2@120"}));
+    EXPECT_EQ(drawn, (Lines{"strip 300x24", "0*@0", "1@60", "2@120"}));
+    EXPECT_EQ(Form.Surface().Pixel(o.X + 250, o.Y + 5), clBlue); // the strip beyond the tabs
 }
 
 TEST_F(PageControlTest, TabControlChangesAndVeto)
@@ -203,6 +210,12 @@ TEST_F(PageControlTest, TabControlChangesAndVeto)
     EXPECT_EQ(tc->TabIndex(), 1);
     EXPECT_EQ(Take(), (Lines{"changing -1", "change 0", "changing 0", "changing 0", "change 2", "changing 2",
                              "change 1"}));
+    // A click on the current tab changes nothing but is a click.
+    int clicks = 0;
+    tc->OnClick = [&](TObject*) { ++clicks; };
+    Input::Click(tc, tc->TabRect(1).Left + 3, 3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Take().empty());
     tc->Tabs()->Delete(1);
     tc->Tabs()->Delete(1);
     EXPECT_EQ(tc->TabIndex(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,29 @@ TEST_F(ButtonTest, KeysPressTheButton)
     Input::Char('o');
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(Form.ModalResult(), mrNone);
+}
+
+TEST_F(ButtonTest, APressedCaptionMovesOnePixelRightAndDown)
+{
+    auto* b = Add(Bounds(10, 10, 80, 25), "I");
+    b->SetColor(clWhite);
+    b->SetFlatButtonColor(clWhite);
+    b->Font()->SetColor(clBlack);
+    auto inkBox = [this] {
+        const TBitmap& s = Shot();
+        TRect box{1000, 1000, -1, -1};
+        for (int y = 11; y < 34; ++y)
+            for (int x = 11; x < 89; ++x)
+                if (s.Pixel(x, y) == clBlack)
+                    box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+        return box;
+    };
+    TRect up = inkBox();
+    Input::MouseDown(b, 5, 5);
+    TRect down = inkBox();
+    Input::MouseUp(b, 5, 5);
+    EXPECT_EQ(down.Left, up.Left + 1);
+    EXPECT_EQ(down.Top, up.Top + 1);
 }
 
 TEST_F(ButtonTest, AClickSetsTheFormsModalResultEvenZero)

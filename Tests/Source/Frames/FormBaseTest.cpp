@@ -311,6 +311,23 @@ TEST_F(FormBaseTest, TitleBarPixelsNormalAndMaximised)
     form->Free();
 }
 
+TEST_F(FormBaseTest, AnEmbeddedFormFillsItsParent)
+{
+    TForm host(nullptr);
+    host.SetBounds(0, 0, 300, 200);
+    auto* form = TfrmBase::CreateEmbedded<TRecordingForm>(nullptr, &host);
+    EXPECT_EQ(Take(), Lines{"init"});
+    EXPECT_TRUE(form->Embedded());
+    EXPECT_EQ(form->Parent(), &host);
+    EXPECT_EQ(form->Align(), alClient);
+    EXPECT_EQ(form->BorderStyle(), bsNone);
+    EXPECT_TRUE(form->BorderIcons().Empty());
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    form->Show();
+    EXPECT_EQ(form->BoundsRect(), host.ClientRect());
+    form->Free();
+}
+
 TEST_F(FormBaseTest, ThePopupMouseHookPassesEveryPressOn)
 {
     auto* form = TTitledForm::Create(nullptr);
