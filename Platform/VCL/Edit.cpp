@@ -394,16 +394,14 @@ void TCustomEdit::MouseDefault(TMessage& message)
     int x = GET_X_LPARAM(message.LParam);
     switch (message.Msg) {
     case WM_LBUTTONDOWN: {
-        if (!Focused() && CanFocus()) {
-            FMouseFocusing = true;
-            try {
-                SetFocus();
-            } catch (...) {
-                FMouseFocusing = false;
-                throw;
-            }
+        FMouseFocusing = true;
+        try {
+            TakeFocus();
+        } catch (...) {
             FMouseFocusing = false;
+            throw;
         }
+        FMouseFocusing = false;
         bool extend = KeysToShiftState(message.WParam).Contains(ssShift);
         MoveCaret(PositionAt(x), extend);
         FSelecting = true;
@@ -428,6 +426,12 @@ void TCustomEdit::MouseDefault(TMessage& message)
     default:
         break;
     }
+}
+
+void TCustomEdit::TakeFocus()
+{
+    if (!Focused() && CanFocus())
+        SetFocus();
 }
 
 void TCustomEdit::EditDefault(TMessage& message)

@@ -83,6 +83,8 @@ protected:
     virtual void Change();
     // Whether the edit draws itself focused: the caret and the selection show.
     virtual bool ShowsFocus() const { return Focused(); }
+    // A press in the edit takes the focus here.
+    virtual void TakeFocus();
     // The area the text is drawn in, in client coordinates (the margins taken off).
     TRect TextArea() const;
     // Client x of the caret at a byte position, and the byte position nearest to a client x.
