@@ -618,7 +618,10 @@ void TCustomComboBox::WndProc(TMessage& message)
         TWinControl::WndProc(message);
         return;
     case WM_MOUSEWHEEL:
-        ComboDefault(message);
+        // The wheel events first; a wheel they leave unhandled moves the selection.
+        TWinControl::WndProc(message);
+        if (message.Result == 0)
+            ComboDefault(message);
         return;
     case CN_COMMAND:
         switch (HIWORD(message.WParam)) {

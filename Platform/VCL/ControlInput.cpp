@@ -4,6 +4,7 @@
 #include "Platform/VCL/ControlsInternal.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
+#include "Platform/VCL/InputHooks.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ void UpdateCursor(TControl* target, LRESULT hit)
 
 void Deliver(TControl* target, UINT message, WPARAM keys, TPoint screen)
 {
+    if (InputHooks::FilterMouse({message, target, screen}))
+        return;
     ControlsInternal::Guarded(target, [&] {
         LRESULT hit = HitTest(target, screen);
         if (message == WM_MOUSEMOVE)
@@ -385,6 +388,8 @@ void Input::MouseWheel(TControl* at, int x, int y, int delta, TShiftState shift)
 bool Input::KeyDown(WORD key, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_KEYDOWN, key, ModifiersOf(shift)))
+        return true;
     TWinControl* target = KeyTarget();
     if (!target)
         return false;
@@ -402,6 +407,8 @@ bool Input::KeyDown(WORD key, TShiftState shift)
 void Input::KeyUp(WORD key, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_KEYUP, key, ModifiersOf(shift)))
+        return;
     TWinControl* target = KeyTarget();
     if (!target)
         return;
@@ -415,6 +422,8 @@ void Input::KeyUp(WORD key, TShiftState shift)
 void Input::Char(char ch, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_CHAR, static_cast<unsigned char>(ch), ModifiersOf(shift)))
+        return;
     TWinControl* target = KeyTarget();
     if (!target)
         return;
