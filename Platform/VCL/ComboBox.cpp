@@ -696,6 +696,14 @@ void TCustomComboBox::WndProc(TMessage& message)
         if (FEdit)
             FEdit->SetFont(*Font());
         return;
+    case CM_ENABLEDCHANGED:
+        // The edit part is enabled and disabled with the box.
+        if (FEdit)
+            FEdit->SetEnabled(Enabled());
+        if (!Enabled())
+            CloseList(false);
+        TWinControl::WndProc(message);
+        return;
     default:
         TWinControl::WndProc(message);
         return;
