@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/VCL/Edit.h"
+#include "Platform/VCL/Memo.h"
 #include "Platform/VCL/StdCtrls.h"
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
@@ -188,4 +189,84 @@ private:
     std::string FDisplayFormat = "0.##;-0.##";
     long double FLastValue = 0;
     bool FReformatting = false;
+};
+
+using TQelLineColChangeEvent = std::function<void(TObject* sender, int line, int column)>;
+using TQelClipboardChangeEvent = std::function<void(TObject* sender, bool hasSelection, bool hasText)>;
+
+// The multi-line twin of the kit's edit: the same frame and colours, its caption label (not
+// published) and the caret's line and column (1-based, in bytes of the line), reported after
+// every change, click and key.
+class TQelCustomMemo : public TCustomMemo, public IBoundLabelOwner {
+    YJ_CLASS_PUBLISHED(TQelCustomMemo, TCustomMemo)
+public:
+    explicit TQelCustomMemo(TComponent* owner);
+    ~TQelCustomMemo() override;
+
+    TQelLineColChangeEvent OnLineColChange;
+    TQelClipboardChangeEvent OnClipboardChange;
+
+    TBoundLabel* BoundLabel() const { return FLabel; }
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition value);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int value);
+    bool TabOnEnter() const { return FTabOnEnter; }
+    void SetTabOnEnter(bool value) { FTabOnEnter = value; }
+    TColor DisabledColor() const { return FDisabledColor; }
+    TColor FocusColor() const { return FFocusColor; }
+    TColor FrameColor() const { return FFrameColor; }
+    TColor FrameHotColor() const { return FFrameHotColor; }
+    bool FrameHotTrack() const { return FFrameHotTrack; }
+    TSides FrameSides() const { return FFrameSides; }
+    TQelFrameController* FrameController() const { return FController.Controller(); }
+    bool FrameIsHot() const { return FFrameHotTrack && (Focused() || FMouseOver); }
+
+    virtual void UpdateColors();
+    virtual void SetHotFlag(bool active);
+    virtual void RedrawFrame();
+    virtual int GetColumn() const;
+    virtual void SetColumn(int value);
+    virtual int GetLine() const;
+    virtual void SetLine(int value);
+    virtual TColor GetColor() const;
+    virtual void SetColor(TColor value);
+    virtual void SetDisabledColor(TColor value);
+    virtual void SetFocusColor(TColor value);
+    virtual void SetFrameColor(TColor value);
+    virtual void SetFrameController(TQelFrameController* value);
+    virtual void SetFrameHotColor(TColor value);
+    virtual void SetFrameHotTrack(bool value);
+    virtual void SetFrameSides(TSides value);
+    virtual bool ThemesEnabled() const { return false; }
+
+    void PlaceLabel() override;
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+    void WndProc(TMessage& message) override;
+    void KeyPress(char& key) override;
+    void Change() override;
+    void Loaded() override;
+
+private:
+    void LineColNotify();
+    void ClipboardNotify();
+
+    TBoundLabel* FLabel = nullptr;
+    TLabelPosition FLabelPosition = lpLeft;
+    int FLabelSpacing = 8;
+    bool FTabOnEnter = false;
+    bool FInColorUpdate = false;
+    TColor FDisabledColor = clBtnFace;
+    TColor FFocusColor = clWindow;
+    TColor FNormalColor = clWindow;
+    TColor FFrameColor = clBtnShadow;
+    TColor FFrameHotColor = clBtnShadow;
+    TQelFrameControllerLink FController{*this};
+    bool FFrameHotTrack = false;
+    TSides FFrameSides = AllSides;
+    bool FMouseOver = false;
 };

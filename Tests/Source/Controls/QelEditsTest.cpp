@@ -315,3 +315,81 @@ TEST_F(QelEditsTest, BoundsPushEachOtherAndIntegersRoundHalfToEven)
 }
 
 } // namespace
+
+namespace {
+
+class QelMemoTest : public VclTest::World {
+protected:
+    void SetUp() override
+    {
+        Form.SetBounds(0, 0, 500, 300);
+        Memo = new TQelCustomMemo(&Form);
+        Memo->SetParent(&Form);
+        Memo->SetBounds(100, 20, 265, 4 * 11 + 6);
+        Memo->OnLineColChange = [this](TObject*, int line, int column) {
+            Reports.push_back(std::to_string(line) + ":" + std::to_string(column));
+        };
+        Next = new TQelEdit(&Form);
+        Next->SetParent(&Form);
+        Next->SetBounds(100, 200, 100, 21);
+        Form.Show();
+        Memo->SetFocus();
+    }
+
+    TForm Form{nullptr};
+    TQelCustomMemo* Memo = nullptr;
+    TQelEdit* Next = nullptr;
+    std::vector<std::string> Reports;
+};
+
+TEST_F(QelMemoTest, TheCaretsLineAndColumnAreReportedAfterChangesAndKeys)
+{
+    Input::Type("ab");
+    Input::Key(VK_RETURN);
+    Input::Type("中");
+    ASSERT_FALSE(Reports.empty());
+    EXPECT_EQ(Reports.back(), "2:3") << "column in bytes of the line";
+    Input::Key(VK_UP);
+    EXPECT_EQ(Reports.back(), "1:3");
+    Memo->SetColumn(9);
+    EXPECT_EQ(Memo->GetColumn(), 3) << "past the line's end + 1: nothing";
+    Memo->SetColumn(2);
+    EXPECT_EQ(Reports.back(), "1:2");
+}
+
+TEST_F(QelMemoTest, SetLineScrollsTheLineToTheTop)
+{
+    for (int i = 0; i < 12; ++i)
+        Memo->Lines()->Add("line");
+    Memo->SetLine(6);
+    EXPECT_EQ(Memo->GetLine(), 6);
+    EXPECT_EQ(Memo->TopLine(), 5);
+    EXPECT_EQ(Reports.back(), "6:1");
+}
+
+TEST_F(QelMemoTest, TheWheelScrollsOneLineANotchAndTheSystemsLinesWithCtrl)
+{
+    for (int i = 0; i < 20; ++i)
+        Memo->Lines()->Add("line");
+    Input::MouseWheel(Memo, 5, 5, -WHEEL_DELTA);
+    EXPECT_EQ(Memo->TopLine(), 1);
+    Input::MouseWheel(Memo, 5, 5, -WHEEL_DELTA, {ssCtrl});
+    EXPECT_EQ(Memo->TopLine(), 1 + static_cast<int>(WheelScrollLines()));
+}
+
+TEST_F(QelMemoTest, TheLabelStandsLeftAtTheTopAndEnterCanMoveOn)
+{
+    TBoundLabel* label = Memo->BoundLabel();
+    label->SetAutoSize(false);
+    label->SetBounds(0, 0, 30, 12);
+    Memo->SetLabelSpacing(8);
+    EXPECT_EQ(label->Left(), 100 - 30 - 8);
+    EXPECT_EQ(label->Top(), 20 + 4);
+    Memo->SetTabOnEnter(true);
+    Input::Key(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_TRUE(Next->Focused());
+    EXPECT_EQ(Memo->Lines()->Count(), 0);
+}
+
+} // namespace
