@@ -9,6 +9,16 @@
 #include "Source/Controls/Qel_Controller.h"
 
 enum TLabelPosition { lpAbove, lpLeft };
+
+// The glyph kinds of the button edit's buttons; every kind but bkCustom has a picture of the
+// module's own, named as its resource.
+enum TButtonKind { bkCustom, bkLookup, bkDropDown, bkCalendar, bkAccept, bkReject, bkFolder, bkFind, bkSearch, bkCalc };
+extern const TEnumInfo ButtonKindInfo;
+// "QelBTNEDT_LOOKUP" ... "QelBTNEDT_CALC"; empty for bkCustom.
+const char* ButtonKindResourceName(TButtonKind kind);
+// The kind's picture, made on first use and kept for the run (its bottom-left pixel is the
+// transparent colour); nullptr for bkCustom.
+const TBitmap* ButtonKindGlyph(TButtonKind kind);
 extern const TEnumInfo LabelPositionInfo;
 
 // A control that owns a bound caption label and places it when the label changes its size.

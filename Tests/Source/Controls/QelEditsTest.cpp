@@ -393,3 +393,29 @@ TEST_F(QelMemoTest, TheLabelStandsLeftAtTheTopAndEnterCanMoveOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QelButtonKindGlyphTest, EveryKindButCustomHasItsNamedPicture)
+{
+    EXPECT_EQ(ButtonKindGlyph(bkCustom), nullptr);
+    EXPECT_STREQ(ButtonKindResourceName(bkLookup), "QelBTNEDT_LOOKUP");
+    EXPECT_STREQ(ButtonKindResourceName(bkSearch), "QelBTNEDT_SEARCH");
+    EXPECT_STREQ(ButtonKindResourceName(bkCalc), "QelBTNEDT_CALC");
+    std::vector<std::string> seen;
+    for (int k = bkLookup; k <= bkCalc; ++k) {
+        const TBitmap* glyph = ButtonKindGlyph(static_cast<TButtonKind>(k));
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_EQ(glyph, ButtonKindGlyph(static_cast<TButtonKind>(k))) << "made once";
+        EXPECT_EQ(glyph->Width(), 11);
+        EXPECT_EQ(glyph->TransparentColor(), clOlive);
+        std::string art;
+        for (int y = 0; y < glyph->Height(); ++y)
+            for (int x = 0; x < glyph->Width(); ++x)
+                art += glyph->Pixel(x, y) == clBlack ? '#' : '.';
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), art), 0) << "each kind looks different";
+        seen.push_back(art);
+    }
+}
+
+} // namespace
