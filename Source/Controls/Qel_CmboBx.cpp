@@ -800,11 +800,6 @@ void TQelCustomComboBox::KeyPress(char& key)
     TCustomComboBox::KeyPress(key);
 }
 
-void TQelCustomComboBox::Change()
-{
-    TCustomComboBox::Change();
-}
-
 void TQelCustomComboBox::WndProc(TMessage& message)
 {
     switch (message.Msg) {

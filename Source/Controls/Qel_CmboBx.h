@@ -115,7 +115,6 @@ protected:
     void PaintWindow(TCanvas& dc) override;
     void DrawItem(int index, const TRect& rect, TOwnerDrawState state) override;
     void KeyPress(char& key) override;
-    void Change() override;
     void Loaded() override;
     // Click and change as a selection by the search fires them.
     void ClickAndChange();
