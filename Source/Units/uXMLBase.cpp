@@ -407,6 +407,8 @@ template <class TInfo>
 void TXMLManager<TInfo>::LoadEntryItems(TInfo& entry) const
 {
     entry.Items.clear();
+    // Sized first: a growing array would take twice the memory it keeps.
+    entry.Items.reserve(static_cast<std::size_t>(entry.Element.ElementCount()));
     for (TXmlNode node = entry.Element.FirstElement(); node; node = node.NextElement())
         ReadItem(node, entry.Items.emplace_back());
     entry.ItemCount = static_cast<int>(entry.Items.size());
