@@ -324,6 +324,13 @@ TEST_F(ButtonTest, GlyphDrawnWithItsBottomLeftColourLeftOut)
     b->SetEnabled(true);
     EXPECT_EQ(Shot().Pixel(10 + g.Left + 8, 10 + g.Top + 8), clYellow);
     b->SetImages(nullptr);
+    // A list freed while a button shows it leaves the button with its glyph.
+    auto* gone = new TImageList(16, 16);
+    gone->Add(pic);
+    b->SetImages(gone);
+    delete gone;
+    EXPECT_EQ(b->Images(), nullptr);
+    EXPECT_EQ(Shot().Pixel(10 + g.Left + 8, 10 + g.Top + 8), clRed);
 }
 
 TEST_F(ButtonTest, ControlButtonRepeatsWhileHeld)
