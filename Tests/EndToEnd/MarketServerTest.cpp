@@ -180,6 +180,8 @@ TEST_F(MarketServerTest, FaultSwitchesRefuseDelayDropAndGarble)
 {
     StartServer();
     auto trade = Connect("Trade", 2000);
+    // Logged in, the connection has no idle deadline: the late answer still goes out on time.
+    ASSERT_TRUE(LoginTrader(*trade, "T0001", "pw", "").Accepted);
     auto Switch = [&](const std::string& spec) { return Exchange(*trade, 6, spec).first; };
 
     EXPECT_EQ(Switch("refuse:4:00017"), "00000");
