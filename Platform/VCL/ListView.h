@@ -212,6 +212,7 @@ public:
     void SetShowColumnHeaders(bool value);
     bool RowSelect() const { return FRowSelect; }
     void SetRowSelect(bool value);
+    // No in-place editing here: ReadOnly is kept for the forms that set it.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
     bool MultiSelect() const { return FMultiSelect; }
@@ -311,7 +312,6 @@ private:
     TListItem* FFocused = nullptr;
     int FAnchor = -1;
     int FTopIndex = 0;
-    bool FInSelectionChange = false;
 };
 
 class TListView : public TCustomListView {

@@ -65,6 +65,10 @@ void TQelHTMLLabel::AdjustBounds()
         return;
     TRect rect = ClientRect();
     DoDrawText(rect, DT_EXPANDTABS | DT_CALCRECT | (WordWrap() ? DT_WORDBREAK : 0));
+    // Bold runs are wider than the plain text; sized by the plain text alone, the label would
+    // wrap its last characters out of sight.
+    if (!WordWrap())
+        rect.Right = std::max(rect.Right, rect.Left + TagTextWidth(Canvas(), Caption()));
     int breaks = static_cast<int>(std::count(FPlainText.begin(), FPlainText.end(), '\r'));
     int left = Left();
     if (Alignment() == taRightJustify)

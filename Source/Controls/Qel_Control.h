@@ -5,8 +5,8 @@
 #include "Source/Controls/Qel_Common.h"
 
 // A label whose caption carries the kit's inline tags (bold, colours, <BR> line breaks). It
-// measures itself by the caption without its tags and gives each line break Spacing extra
-// pixels; while Blinking it paints only its background, so toggling Blinking makes the text
+// measures itself by the caption without its tags (widened to what its bold runs need, so an
+// auto-sized label shows all its text) and gives each line break Spacing extra pixels; while Blinking it paints only its background, so toggling Blinking makes the text
 // blink.
 class TQelHTMLLabel : public TCustomLabel {
     YJ_CLASS_PUBLISHED(TQelHTMLLabel, TCustomLabel)

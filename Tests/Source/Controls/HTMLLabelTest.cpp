@@ -96,17 +96,21 @@ TEST_F(HTMLLabelTest, TagsColourAndBoldenTheRuns)
 {
     auto* l = Add("可用：<RED><B>0</F></C>");
     EXPECT_EQ(l->PlainText(), "可用：0");
-    EXPECT_EQ(l->Width(), 3 * 12 + 6); // measured by the plain text, not bold
     // Three double-byte glyphs in the font's colour, then a bold 0 (a 7-pixel cell) in the
-    // scheme's red, in a label as wide as the answer line's.
-    l->SetAutoSize(false);
-    l->SetWidth(200);
+    // scheme's red; the label is as wide as the bold run needs, one more than the plain text.
+    EXPECT_EQ(l->Width(), 3 * 12 + 7);
     EXPECT_EQ(Runs(Shot(), 15, 10, 100), "11-20:000000 23-32:000000 35-44:000000 47-51:5561FD ");
-    // Sized by the plain text, bold text wider than its plain width wraps below, out of sight.
-    l->SetAutoSize(true);
+    // Text after a bold run still fits: nothing wraps out of sight.
     l->SetCaption("<B>ab</F>c");
-    EXPECT_EQ(l->Width(), 18);
-    EXPECT_EQ(Runs(Shot(), 15, 10, 100), "11-15:000000 18-22:000000 ");
+    EXPECT_EQ(l->Width(), 7 + 7 + 6);
+    EXPECT_EQ(Runs(Shot(), 15, 10, 100), "11-15:000000 18-22:000000 25-28:000000 ");
+    // The widest line counts, with the style carried over a line break.
+    l->SetCaption("ab<B><BR>abc");
+    EXPECT_EQ(l->Width(), 21);
+    TCanvas* c = l->Canvas();
+    c->Font()->SetStyle({fsItalic});
+    EXPECT_EQ(TagTextWidth(c, "<b>a</f>b<BR>x"), 13);
+    EXPECT_EQ(c->Font()->Style(), TFontStyles{fsItalic});
 }
 
 TEST_F(HTMLLabelTest, ALineBreakAddsSpacingToTheSizeAndToTheDrawnLine)
@@ -135,7 +139,7 @@ TEST_F(HTMLLabelTest, ARightAlignedAutoSizedLabelKeepsItsRightEdge)
     l->SetAlignment(taRightJustify);
     int right = l->Left() + l->Width();
     l->SetCaption("<B>abcd</F>");
-    EXPECT_EQ(l->Width(), 24);
+    EXPECT_EQ(l->Width(), 28); // four bold letters
     EXPECT_EQ(l->Left() + l->Width(), right);
 }
 
