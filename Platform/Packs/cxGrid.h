@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Packs/cxGridTableView.h"
+#include "Platform/Packs/cxLookAndFeelPainters.h"
+#include "Platform/VCL/Controls.h"
+
+class TcxGrid;
+
+struct TcxLookAndFeel {
+    TcxLookAndFeelKind Kind = lfStandard;
+    bool NativeStyle = false;
+};
+
+struct TcxGridLevelOptions {
+    int DetailFrameWidth = 1;
+    TColor DetailFrameColor = clBtnShadow;
+};
+
+// A level of the grid shows one view; the grid has its root level.
+class TcxGridLevel {
+public:
+    explicit TcxGridLevel(TcxGrid* grid) : FGrid(grid) {}
+    TcxGridDBTableView* GridView() const { return FView; }
+    void SetGridView(TcxGridDBTableView* view);
+    TcxGridLevelOptions Options;
+
+private:
+    TcxGrid* FGrid;
+    TcxGridDBTableView* FView = nullptr;
+};
+
+// The grid control ("TcxGrid"): a windowed control drawing its root level's view (header,
+// the visible data rows only, footer, filter box) with the painter of its look-and-feel, and
+// taking the mouse and keys: a header click sorts, a click focuses a row (moving the data
+// set's cursor) and works a check box, link or button, arrows and page keys move the focus.
+class TcxGrid : public TCustomControl {
+    YJ_CLASS(TcxGrid, TCustomControl)
+public:
+    explicit TcxGrid(TComponent* owner);
+    ~TcxGrid() override;
+
+    TcxLookAndFeel LookAndFeel;
+    TcxGridLevel* Levels() { return &FRootLevel; }
+    // The views the grid knows (the root level's).
+    int ViewCount() const { return FRootLevel.GridView() ? 1 : 0; }
+    TcxGridDBTableView* Views(int index) const { return index == 0 ? FRootLevel.GridView() : nullptr; }
+    TcxGridDBTableView* FocusedView() const { return FRootLevel.GridView(); }
+
+    // Geometry of what the view shows, in client coordinates.
+    struct TLayout {
+        TRect Header, Data, Footer, FilterBox;
+        int RowHeight = 0;
+        std::vector<TcxGridDBColumn*> Columns;
+        std::vector<TRect> ColumnBounds;  // header cells, left to right
+        int VisibleRows = 0;
+    };
+    TLayout Layout();
+    // The view row and column at a client point; -1 outside.
+    bool HitCell(TPoint p, int& row, TcxGridDBColumn*& column);
+
+    // Scrolls so that the focused row is in view.
+    void EnsureFocusedVisible();
+
+    // Rows drawn by the last paint (for tests that the grid draws only what is visible).
+    int LastPaintedRows() const { return FLastPaintedRows; }
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void WndProc(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class TcxGridLevel;
+    friend class TcxGridDBTableView;
+    void ViewChanged(TcxGridDBTableView* view);
+    void PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout& layout);
+    void PaintCell(TCanvas& canvas, TcxGridDBTableView& view, TcxGridDBColumn* column, int row, const TRect& bounds);
+    TcxViewParams ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* column, int row);
+    void ClickCell(TcxGridDBTableView& view, TcxGridDBColumn* column, int row, const TRect& bounds, TPoint p);
+    void ToggleCheck(TcxGridDBTableView& view, TcxGridDBColumn* column, int row);
+    void FocusRow(TcxGridDBTableView& view, int row);
+    void DblClickAt(TPoint p, TShiftState shift);
+
+    TcxGridLevel FRootLevel{this};
+    int FLastPaintedRows = 0;
+};

@@ -1,0 +1,365 @@
+// The grid pack's data-bound table view: rows following the data set, sorting, the view filter,
+// summaries, editors, events and painting, seen as a trader sees them (pixels, test font).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Gfx/ImageIO.h"
+#include "Platform/Packs/cxGrid.h"
+#include "Platform/Packs/cxGridExport.h"
+#include "Platform/Packs/TextTableWriter.h"
+#include "Platform/VCL/Input.h"
+#include "Tests/Platform/Data/DataTestTables.h"
+#include "Tests/Platform/VCL/VclTestUtil.h"
+
+namespace {
+
+using DataTest::AddRow;
+using DataTest::Def;
+
+constexpr int RowHeight = 20;
+constexpr int HeaderHeight = 22;
+// Colours the styles set, in $BBGGRR.
+constexpr TColor Even = 0x101010, Odd = 0x202020, Picked = 0x0000C0, HeaderFace = 0x303030, DarkBorder = 0x323232;
+
+class cxGridTest : public VclTest::World {
+protected:
+    void SetUp() override
+    {
+        Data = DataTest::MakeTable({Def("WAREID", ftString, 10), Def("WARENAME", ftString, 20), Def("PRICE", ftFloat),
+                                    Def("QTY", ftInteger), Def("CHECK", ftInteger), Def("ORDTYPE", ftString, 2)});
+        AddRow(*Data, {"A001", "电解铜", 4650.0, 20, 0, "A"});
+        AddRow(*Data, {"B001", "玉米", 30.2, 500, 1, "C"});
+        AddRow(*Data, {"A002", "<b>x", 4662.5, 5, 0, "Z"});
+        Data->First();
+        Source.SetDataSet(Data.get());
+
+        Form.SetBounds(0, 0, 400, 200);
+        Grid = new TcxGrid(&Form);
+        Grid->SetBounds(0, 0, 400, 200);
+        Grid->SetParent(&Form);
+        Grid->LookAndFeel.Kind = lfUltraFlat;
+        View = new TcxGridDBTableView(&Form);
+        View->OptionsView.DataRowHeight = RowHeight;
+        View->OptionsView.HeaderHeight = HeaderHeight;
+        View->OptionsView.GridLines = glNone;
+        Grid->Levels()->SetGridView(View);
+        Ware = AddColumn("WAREID", "商品", 60);
+        Name = AddColumn("WARENAME", "名称", 80);
+        Price = AddColumn("PRICE", "价格", 70);
+        Qty = AddColumn("QTY", "数量", 50);
+        Check = AddColumn("CHECK", "选", 30);
+        View->DataController()->SetDataSource(&Source);
+        Form.Show();
+        Application->ProcessMessages();
+    }
+    void TearDown() override { ResetPainterHooks(); }
+
+    TcxGridDBColumn* AddColumn(const char* field, const char* caption, int width)
+    {
+        TcxGridDBColumn* column = View->CreateColumn();
+        column->DataBinding().FieldName = field;
+        column->SetCaption(caption);
+        column->SetWidth(width);
+        return column;
+    }
+
+    std::vector<std::string> Column(TcxGridDBColumn* column)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < View->DataController()->RowCount(); ++r)
+            out.push_back(View->DataController()->DisplayText(r, column));
+        return out;
+    }
+
+    TBitmap& Paint()
+    {
+        Grid->Invalidate();
+        Form.PaintNow();
+        return Form.Surface();
+    }
+    // The middle of a data cell, in the grid's client coordinates (the border is 1 pixel).
+    TPoint CellPoint(int row, int x) const { return {x, 1 + HeaderHeight + row * RowHeight + RowHeight / 2}; }
+
+    std::unique_ptr<TMemTable> Data;
+    TDataSource Source;
+    TForm Form{nullptr};
+    TcxGrid* Grid = nullptr;
+    TcxGridDBTableView* View = nullptr;
+    TcxGridDBColumn *Ware = nullptr, *Name = nullptr, *Price = nullptr, *Qty = nullptr, *Check = nullptr;
+};
+
+TEST_F(cxGridTest, RowsFollowTheDataSetAndFocusMovesItsCursor)
+{
+    TcxGridDBDataController& data = *View->DataController();
+    EXPECT_EQ(data.RowCount(), 3);
+    EXPECT_EQ(Column(Name), (std::vector<std::string>{"电解铜", "玉米", "<b>x"}));
+    EXPECT_EQ(data.FocusedRowIndex(), 0);
+
+    data.SetFocusedRowIndex(2);
+    EXPECT_EQ(Data->RecNo(), 3) << "focusing a row moves the data set's cursor";
+    Data->Prior();
+    EXPECT_EQ(data.FocusedRowIndex(), 1) << "moving the cursor focuses its row";
+
+    // One record edited: only that record is read again.
+    const auto loads = data.LoadCount();
+    Data->Edit();
+    Data->FieldByName("WARENAME")->SetAsString("大豆");
+    EXPECT_EQ(data.LoadCount(), loads);
+    EXPECT_EQ(Column(Name)[1], "大豆");
+    Data->Post();
+    EXPECT_EQ(Column(Name)[1], "大豆");
+
+    AddRow(*Data, {"C001", "锌锭", 1.5, 7, 0, "A"});
+    EXPECT_EQ(data.RowCount(), 4);
+    Data->Close();
+    EXPECT_EQ(data.RowCount(), 0);
+}
+
+TEST_F(cxGridTest, AHeaderClickSortsTheViewOnlyAndSortsAgainOnlyWhenTheDataChanged)
+{
+    TcxGridDBDataController& data = *View->DataController();
+    const TPoint priceHeader{1 + 60 + 80 + 10, 1 + HeaderHeight / 2};
+    Input::Click(Grid, priceHeader.X, priceHeader.Y);
+    EXPECT_EQ(Price->SortOrder(), soAscending);
+    EXPECT_EQ(Column(Price), (std::vector<std::string>{"30.2", "4650", "4662.5"}));
+    Input::Click(Grid, priceHeader.X, priceHeader.Y);
+    EXPECT_EQ(Price->SortOrder(), soDescending);
+    EXPECT_EQ(Column(Ware), (std::vector<std::string>{"A002", "A001", "B001"}));
+    Data->First();
+    EXPECT_EQ(Data->FieldByName("WAREID")->AsString(), "A001") << "the data set keeps its order";
+
+    // Texts sort in GBK order ignoring ASCII case; another column's click replaces the sort.
+    View->SortByColumn(Name, soAscending);
+    EXPECT_EQ(Price->SortOrder(), soNone);
+    EXPECT_EQ(Column(Name), (std::vector<std::string>{"<b>x", "电解铜", "玉米"}));
+
+    const auto sorts = data.SortCount();
+    Paint();
+    Paint();
+    EXPECT_EQ(Column(Name).size(), 3u);
+    EXPECT_EQ(data.SortCount(), sorts) << "painting does not sort";
+    AddRow(*Data, {"C001", "锌锭", 1.5, 7, 0, "A"});
+    EXPECT_EQ(Column(Name), (std::vector<std::string>{"<b>x", "电解铜", "锌锭", "玉米"}));
+    EXPECT_EQ(data.SortCount(), sorts + 1);
+
+    // A column that does not allow sorting ignores the click.
+    Qty->Options.Sorting = false;
+    Input::Click(Grid, 1 + 60 + 80 + 70 + 10, priceHeader.Y);
+    EXPECT_EQ(Qty->SortOrder(), soNone);
+}
+
+TEST_F(cxGridTest, FooterSummariesFormatTheirValuesOverTheRowsShown)
+{
+    auto& summary = View->DataController()->Summary();
+    summary.Add(Ware, skCount, "合计");
+    summary.Add(Name, skCount);
+    summary.Add(Price, skSum, "0.####");
+    summary.Add(Qty, skAverage, "0.####");
+    TcxGridDBDataController& data = *View->DataController();
+    EXPECT_EQ(data.FooterText(Ware), "合计");
+    EXPECT_EQ(data.FooterText(Name), "3");
+    EXPECT_EQ(data.FooterText(Price), "9342.7");
+    EXPECT_EQ(data.FooterText(Qty), "175");
+    EXPECT_EQ(data.FooterText(Check), "");
+    data.Filter().AddItem(Qty, foLess, "100");
+    EXPECT_EQ(data.FooterText(Price), "9312.5");
+    EXPECT_EQ(data.FooterText(Qty), "12.5");
+}
+
+TEST_F(cxGridTest, TheViewFilterHidesRowsAndItsBoxClearsIt)
+{
+    TcxGridDBDataController& data = *View->DataController();
+    struct Case {
+        TcxGridDBColumn* Column;
+        TcxFilterOperatorKind Op;
+        std::string Value;
+        std::vector<std::string> Wares;
+    };
+    const std::vector<Case> cases = {
+        {Price, foGreater, "100", {"A001", "A002"}},   // numbers by value, not as texts
+        {Qty, foLessEqual, "20", {"A001", "A002"}},
+        {Ware, foLike, "a%", {"A001", "A002"}},         // letters ignoring case
+        {Name, foEqual, "玉米", {"B001"}},
+        {Name, foNotLike, "%铜%", {"B001", "A002"}},
+    };
+    for (const Case& c : cases) {
+        data.Filter().Clear();
+        data.Filter().AddItem(c.Column, c.Op, c.Value);
+        EXPECT_EQ(Column(Ware), c.Wares) << c.Value;
+    }
+    EXPECT_EQ(data.Filter().FilterText(), "名称 NOT LIKE '%铜%'");
+    EXPECT_EQ(data.RecordCount(), 3) << "the data set keeps every record";
+
+    // The filter box lies at the bottom; its close button clears the filter.
+    const TcxGrid::TLayout layout = Grid->Layout();
+    ASSERT_GT(layout.FilterBox.Height(), 0);
+    EXPECT_EQ(layout.FilterBox.Bottom, 199);
+    Input::Click(Grid, layout.FilterBox.Left + 10, (layout.FilterBox.Top + layout.FilterBox.Bottom) / 2);
+    EXPECT_FALSE(data.Filter().Active());
+    EXPECT_EQ(data.RowCount(), 3);
+    EXPECT_EQ(Grid->Layout().FilterBox.Height(), 0);
+}
+
+TEST_F(cxGridTest, EditorsShowTheirTextsAndClicksWorkThem)
+{
+    auto* combo = Name->SetPropertiesKind(TcxEditKind::ImageComboBox);
+    static_cast<TcxImageComboBoxProperties*>(combo)->Items = {{"电解铜", "铜"}, {"玉米", "粮"}};
+    auto* calc = static_cast<TcxCalcEditProperties*>(Price->SetPropertiesKind(TcxEditKind::CalcEdit));
+    calc->DisplayFormat = "0.00";
+    EXPECT_EQ(Column(Name), (std::vector<std::string>{"铜", "粮", "<b>x"})) << "an unknown value shows as it is";
+    EXPECT_EQ(Column(Price), (std::vector<std::string>{"4650.00", "30.20", "4662.50"}));
+
+    // A check box click writes and posts the value.
+    auto* check = static_cast<TcxCheckBoxProperties*>(Check->SetPropertiesKind(TcxEditKind::CheckBox));
+    check->ValueChecked = "1";
+    check->ValueUnchecked = "0";
+    check->ImmediatePost = true;
+    int changes = 0;
+    check->OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, Check);
+        ++changes;
+    };
+    const int checkX = 1 + 60 + 80 + 70 + 50 + 15;
+    Input::Click(Grid, checkX, CellPoint(0, 0).Y);
+    EXPECT_EQ(Data->State(), dsBrowse);
+    EXPECT_EQ(Data->RecNo(), 1);
+    EXPECT_EQ(Data->FieldByName("CHECK")->AsString(), "1");
+    Input::Click(Grid, checkX, CellPoint(1, 0).Y);
+    EXPECT_EQ(Data->FieldByName("CHECK")->AsString(), "0");
+    EXPECT_EQ(changes, 2);
+    check->ReadOnly = true;
+    Input::Click(Grid, checkX, CellPoint(1, 0).Y);
+    EXPECT_EQ(Data->FieldByName("CHECK")->AsString(), "0");
+
+    // A link raises its event and does nothing else.
+    auto* link = static_cast<TcxHyperLinkEditProperties*>(Ware->SetPropertiesKind(TcxEditKind::HyperLink));
+    link->SingleClick = true;
+    link->Prefix = "http://";
+    std::vector<std::string> started;
+    link->OnStartClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, Ware);
+        started.push_back(Data->FieldByName("WAREID")->AsString());
+    };
+    Input::Click(Grid, 10, CellPoint(2, 0).Y);
+    EXPECT_EQ(started, (std::vector<std::string>{"A002"}));
+
+    // The button of a button edit lies at the cell's right edge.
+    auto* button = static_cast<TcxButtonEditProperties*>(Qty->SetPropertiesKind(TcxEditKind::ButtonEdit));
+    int clicks = 0;
+    button->OnButtonClick = [&](TObject*, int) { ++clicks; };
+    const int qtyLeft = 1 + 60 + 80 + 70;
+    Input::Click(Grid, qtyLeft + 5, CellPoint(0, 0).Y);
+    EXPECT_EQ(clicks, 0);
+    Input::Click(Grid, qtyLeft + 50 - 5, CellPoint(0, 0).Y);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(cxGridTest, KeysAndDoubleClicksReachTheViewsEvents)
+{
+    std::vector<WORD> keys;
+    View->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        keys.push_back(key);
+        if (key == VK_RETURN)
+            key = 0;
+    };
+    Grid->SetFocus();
+    Input::Key(VK_DOWN);
+    Input::Key(VK_DOWN);
+    EXPECT_EQ(Data->RecNo(), 3);
+    Input::Key(VK_HOME);
+    EXPECT_EQ(Data->RecNo(), 1);
+    Input::Key(VK_RETURN);
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_DOWN, VK_DOWN, VK_HOME, VK_RETURN}));
+
+    std::vector<std::string> cells;
+    View->OnCellDblClick = [&](TcxGridDBTableView*, TcxGridTableDataCellViewInfo* cell, TMouseButton, TShiftState,
+                               bool& handled) {
+        cells.push_back(cell->Item->Caption() + ":" + cell->DisplayText + ":" + cell->ValueByFieldName("ORDTYPE"));
+        handled = true;
+    };
+    Input::DblClick(Grid, 70, CellPoint(1, 0).Y);
+    EXPECT_EQ(cells, (std::vector<std::string>{"名称:玉米:C"}));
+    EXPECT_EQ(Data->RecNo(), 2);
+}
+
+TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
+{
+    TcxStyle even, odd, selection, textOnly, header;
+    even.SetColor(Even);
+    odd.SetColor(Odd);
+    selection.SetColor(Picked);
+    textOnly.SetTextColor(clWhite);  // the colour stays that of the level below
+    header.SetColor(HeaderFace);
+    View->Styles.ContentEven = &even;
+    View->Styles.ContentOdd = &odd;
+    View->Styles.Selection = &selection;
+    View->Styles.Inactive = &selection;
+    Price->Styles.Content = &textOnly;
+    View->Styles.Header = &header;
+    cxPainterHook(lfUltraFlat).HeaderBorder = DarkBorder;
+    View->DataController()->SetFocusedRowIndex(0);
+
+    TBitmap& image = Paint();
+    ImageIO::SavePngFile(image, testing::TempDir() + "cxgrid-styles.png");
+    auto at = [&](TPoint p) { return image.Pixel(p.X, p.Y); };
+    EXPECT_EQ(at(CellPoint(0, 200)), Picked) << "the focused row";
+    EXPECT_EQ(at(CellPoint(1, 50)), Odd);
+    EXPECT_EQ(at(CellPoint(2, 50)), Even);
+    EXPECT_EQ(at(CellPoint(1, 1 + 60 + 80 + 2)), Odd) << "a style with a text colour only keeps the row colour";
+    EXPECT_EQ(at({30, 1 + 2}), HeaderFace);
+    EXPECT_EQ(at({1, 1 + HeaderHeight - 1}), DarkBorder) << "the hook table's border colour";
+    EXPECT_EQ(at({1 + 59, 5}), DarkBorder);
+
+    // A thousand records: only the rows that fit are drawn.
+    for (int i = 0; i < 1000; ++i)
+        AddRow(*Data, {"X" + std::to_string(i), "n", 1.0, i, 0, "A"});
+    Paint();
+    EXPECT_EQ(Grid->LastPaintedRows(), (200 - 2 - HeaderHeight + RowHeight - 1) / RowHeight);
+}
+
+TEST_F(cxGridTest, CustomDrawingReplacesACellAndDrawsTextCentredForBothSides)
+{
+    View->OnCustomDrawCell = [&](TcxGridDBTableView*, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info,
+                                 bool& done) {
+        if (info->Item != Price || info->Value(Ware) != "B001")
+            return;
+        canvas->Brush()->SetColor(clRed);
+        canvas->FillRect(info->Bounds);
+        canvas->Font()->SetColor(clYellow);
+        canvas->DrawTexT("XX", info->Bounds, cxAlignLeft | cxAlignRight | cxAlignVCenter);
+        done = true;
+    };
+    TBitmap& image = Paint();
+    const int left = 1 + 60 + 80;
+    const TPoint mid = CellPoint(1, left + 2);
+    EXPECT_EQ(image.Pixel(mid.X, mid.Y), clRed);
+    // "XX" is 12 pixels wide in the test font: centred in the 70-pixel cell it starts at 29.
+    EXPECT_EQ(image.Pixel(left + 29, mid.Y), clRed) << "the glyph cell's empty first column";
+    EXPECT_EQ(image.Pixel(left + 30, mid.Y), clYellow);
+    EXPECT_NE(image.Pixel(CellPoint(0, left + 2).X, CellPoint(0, left + 2).Y), clRed);
+}
+
+TEST_F(cxGridTest, TheExportTakesTheVisibleColumnsInViewOrder)
+{
+    Check->SetVisible(false);
+    Qty->SetIndex(0);
+    View->SortByColumn(Price, soDescending);
+    View->OptionsView.Footer = true;
+    View->DataController()->Summary().Add(Qty, skSum);
+    const TExportTable table = ExportTableOf(*Grid);
+    ASSERT_EQ(table.Columns.size(), 4u);
+    EXPECT_EQ(table.Columns[0].Caption, "数量");
+    EXPECT_EQ(table.Columns[0].Width, 50);
+    ASSERT_EQ(table.Rows.size(), 3u);
+    EXPECT_EQ(table.Rows[0][1].Text, "A002");
+    EXPECT_TRUE(table.Rows[0][3].IsNumber);
+    EXPECT_EQ(table.Rows[0][3].Number, 4662.5);
+    EXPECT_FALSE(table.Rows[0][1].IsNumber);
+    ASSERT_EQ(table.Footer.size(), 4u);
+    EXPECT_EQ(table.Footer[0].Text, "525");
+    EXPECT_TRUE(table.Footer[0].IsNumber);
+}
+
+} // namespace
