@@ -120,12 +120,6 @@ bool StrToBool(std::string_view text)
     return value;
 }
 
-bool StrToBoolDef(std::string_view text, bool defaultValue)
-{
-    bool value = false;
-    return TryStrToBool(text, value) ? value : defaultValue;
-}
-
 [[noreturn]] void ReportDamaged(const std::string& fileName, const std::string& cause)
 {
     const std::string message = Format("配置文件[%s]已损坏,系统无法正常启动!", fileName);
@@ -146,6 +140,13 @@ void ReadEntryHeader(TXmlNode element, TInfo& entry)
 }
 
 } // namespace
+
+bool StrToBoolDef(std::string_view text, bool defaultValue)
+{
+    bool value = false;
+    return TryStrToBool(text, value) ? value : defaultValue;
+}
+
 
 void SetFatalDictionaryHandler(TFatalDictionaryHandler handler)
 {
