@@ -47,6 +47,8 @@ std::string TextTableBytes(const TExportTable& table)
             text.append(before, ' ');
             text += line[c];
             text.append(pad - before, ' ');
+            if (c + 1 < columns)
+                text += ' ';
         }
         while (!text.empty() && text.back() == ' ')
             text.pop_back();

@@ -108,8 +108,10 @@ public:
 };
 
 // A number shown through DisplayFormat (FormatFloat); a text that is no number as it is.
+// Numbers stand at the right unless told otherwise.
 class TcxCalcEditProperties : public TcxCustomEditProperties {
 public:
+    TcxCalcEditProperties() { Alignment.Horz = taRightJustify; }
     TcxEditKind Kind() const override { return TcxEditKind::CalcEdit; }
     std::string DisplayText(const std::string& value, const double* number) const override;
     std::string DisplayFormat;

@@ -230,12 +230,13 @@ TEST_F(ExportWritersTest, TheHtmlPageEscapesEveryCellAndIsGbk)
 TEST_F(ExportWritersTest, TheTextTableLinesUpItsColumnsByGbkWidth)
 {
     const std::string bytes = TextTableBytes(Deals());
-    // Widths: 8, 8 ("商品名称"), 8 ("4,650.00"), 4 ("数量"); centred texts take the odd blank on the right.
-    EXPECT_EQ(Gbk::ToUtf8(bytes), "成交号  商品名称    价格数量\r\n"
-                                  "C0000101 电解铜 4,650.00  20\r\n"
-                                  "C0000102  <b>x     30.20 500\r\n"
-                                  "C0000103        4,662.50   5\r\n"
-                                  "合计                     525\r\n");
+    // Widths 8, 8 ("商品名称"), 8 ("4,650.00"), 4 ("数量") and a blank after each but the last;
+    // centred texts take the odd blank on the right.
+    EXPECT_EQ(Gbk::ToUtf8(bytes), "成交号   商品名称     价格 数量\r\n"
+                                  "C0000101  电解铜  4,650.00   20\r\n"
+                                  "C0000102   <b>x      30.20  500\r\n"
+                                  "C0000103          4,662.50    5\r\n"
+                                  "合计                        525\r\n");
 }
 
 TEST_F(ExportWritersTest, TheExtensionIsAddedOnlyWhenTheNameLacksIt)
