@@ -133,7 +133,8 @@ public:
     ~TGridPopupMenu() override;
 
     TPopupMenu* PopupMenu() const { return FMenu; }
-    // nil is ignored; the menu set is not owned.
+    // nil is ignored. A menu set here is not owned and must outlive the formatter, which takes
+    // its own items out of it when it ends.
     void SetPopupMenu(TPopupMenu* value);
     void SetImageList(TImageList* value);
 

@@ -3,12 +3,8 @@
 #include "Platform/Data/DBTypes.h"
 #include "Source/Units/uXMLGrid.h"
 
-TMemFormatCxGridBase::~TMemFormatCxGridBase()
-{
-    // The view may outlive the formatter: it must not keep listening to a freed data source.
-    if (View() && FDataSet && View()->DataController()->DataSource() == FDataSet->DataSource())
-        View()->DataController()->SetDataSource(nullptr);
-}
+// A view that outlives the formatter hears its data source go and shows no rows.
+TMemFormatCxGridBase::~TMemFormatCxGridBase() = default;
 
 void TMemFormatCxGridBase::Construct(bool withPopupMenu, bool withDataSet)
 {
