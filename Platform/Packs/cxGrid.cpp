@@ -500,6 +500,14 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         return;
     }
     if (layout.Header.Contains(p)) {
+        // Within three pixels of a header's right edge the drag sizes that column.
+        for (std::size_t i = layout.Columns.size(); i-- > 0;)
+            if (std::abs(x - (layout.ColumnBounds[i].Right - 1)) <= 3) {
+                FSizing = layout.Columns[i];
+                FSizingStartX = x;
+                FSizingStartWidth = FSizing->Width();
+                return;
+            }
         for (std::size_t i = 0; i < layout.Columns.size(); ++i) {
             TcxGridDBColumn* column = layout.Columns[i];
             if (!layout.ColumnBounds[i].Contains(p) || !column->Options.Sorting)
@@ -518,6 +526,19 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const TRect& h = layout.ColumnBounds[index];
     const int top = layout.Data.Top + (row - view->TopRowIndex()) * layout.RowHeight;
     ClickCell(*view, column, row, TRect{h.Left, top, h.Right, top + layout.RowHeight}, p);
+}
+
+void TcxGrid::MouseMove(TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseMove(shift, x, y);
+    if (FSizing)
+        FSizing->SetWidth(std::max(8, FSizingStartWidth + x - FSizingStartX));
+}
+
+void TcxGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseUp(button, shift, x, y);
+    FSizing = nullptr;
 }
 
 void TcxGrid::DblClickAt(TPoint p, TShiftState shift)

@@ -34,8 +34,9 @@ private:
 
 // The grid control ("TcxGrid"): a windowed control drawing its root level's view (header,
 // the visible data rows only, footer, filter box) with the painter of its look-and-feel, and
-// taking the mouse and keys: a header click sorts, a click focuses a row (moving the data
-// set's cursor) and works a check box, link or button, arrows and page keys move the focus.
+// taking the mouse and keys: a header click sorts, dragging a header's right edge sizes its
+// column, a click focuses a row (moving the data set's cursor) and works a check box, link or
+// button, arrows and page keys move the focus, the wheel scrolls.
 class TcxGrid : public TCustomControl {
     YJ_CLASS(TcxGrid, TCustomControl)
 public:
@@ -70,6 +71,8 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
@@ -88,4 +91,8 @@ private:
 
     TcxGridLevel FRootLevel{this};
     int FLastPaintedRows = 0;
+    // The column whose width a drag of its header's edge is changing.
+    TcxGridDBColumn* FSizing = nullptr;
+    int FSizingStartX = 0;
+    int FSizingStartWidth = 0;
 };

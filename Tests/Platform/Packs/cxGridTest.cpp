@@ -150,6 +150,25 @@ TEST_F(cxGridTest, AHeaderClickSortsTheViewOnlyAndSortsAgainOnlyWhenTheDataChang
     EXPECT_EQ(Qty->SortOrder(), soNone);
 }
 
+TEST_F(cxGridTest, DraggingAHeadersRightEdgeSizesItsColumnWithoutSorting)
+{
+    const int edge = 1 + 60 + 80 - 1;
+    Input::MouseMove(Grid, edge, 5);
+    Input::MouseDown(Grid, edge, 5);
+    Input::MouseMove(Grid, edge + 40, 5);
+    Input::MouseMove(Grid, edge + 25, 5);
+    Input::MouseUp(Grid, edge + 25, 5);
+    EXPECT_EQ(Name->Width(), 105);
+    EXPECT_EQ(Name->SortOrder(), soNone);
+    Input::MouseMove(Grid, edge + 60, 5);
+    EXPECT_EQ(Name->Width(), 105) << "the drag has ended";
+    // Never narrower than eight pixels.
+    Input::MouseDown(Grid, 1 + 60 - 1, 5);
+    Input::MouseMove(Grid, -100, 5);
+    Input::MouseUp(Grid, -100, 5);
+    EXPECT_EQ(Ware->Width(), 8);
+}
+
 TEST_F(cxGridTest, FooterSummariesFormatTheirValuesOverTheRowsShown)
 {
     auto& summary = View->DataController()->Summary();
