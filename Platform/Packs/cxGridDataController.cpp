@@ -90,10 +90,14 @@ int TcxGridDBDataController::FocusedRowIndex() { return RecordRow(FFocusedRecord
 
 void TcxGridDBDataController::SetFocusedRowIndex(int row)
 {
+    TDataSet* data = DataSet();
+    // A pending edit is posted first, where this view hears of it, so that the rows are read
+    // again before a row is chosen among them.
+    if (data && (data->State() == dsEdit || data->State() == dsInsert))
+        data->CheckBrowseMode();
     const int record = RowRecord(row);
     if (record < 0)
         return;
-    TDataSet* data = DataSet();
     if (data && data->Active() && data->RecNo() != record + 1) {
         FMovingCursor = true;
         try {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Form {
     std::string Name;
     std::string File;
 };
+void PrintTo(const Form& form, std::ostream* os) { *os << form.Name; }
 
 class DataGridEndToEndTest : public testing::TestWithParam<Form> {
 protected:

@@ -117,6 +117,20 @@ TEST_F(cxGridTest, RowsFollowTheDataSetAndFocusMovesItsCursor)
     EXPECT_EQ(data.RowCount(), 0);
 }
 
+TEST_F(cxGridTest, FocusingARowPostsAPendingEditAndReadsTheRowsItReorders)
+{
+    Data->SetIndexFieldNames("QTY");
+    EXPECT_EQ(Column(Ware), (std::vector<std::string>{"A002", "A001", "B001"}));
+    Data->First();
+    Data->Edit();
+    Data->FieldByName("QTY")->SetAsInteger(999);
+    View->DataController()->SetFocusedRowIndex(0);
+    EXPECT_EQ(Data->State(), dsBrowse);
+    EXPECT_EQ(Column(Ware), (std::vector<std::string>{"A001", "B001", "A002"})) << "the post moved the record";
+    EXPECT_EQ(Data->FieldByName("WAREID")->AsString(), "A001");
+    EXPECT_EQ(View->DataController()->FocusedRowIndex(), 0);
+}
+
 TEST_F(cxGridTest, AHeaderClickSortsTheViewOnlyAndSortsAgainOnlyWhenTheDataChanged)
 {
     TcxGridDBDataController& data = *View->DataController();
