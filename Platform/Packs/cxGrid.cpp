@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Base/NumConv.h"
 #include "Platform/Data/DataSet.h"
 #include "Platform/Gfx/GdiConsts.h"
 
@@ -236,8 +237,12 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
         const TcxSortGlyph glyph = column->SortOrder() == soAscending    ? TcxSortGlyph::Up
                                    : column->SortOrder() == soDescending ? TcxSortGlyph::Down
                                                                          : TcxSortGlyph::None;
+        const TRect button = FilterButtonRect(column, layout.ColumnBounds[i]);
         painter.DrawHeader(canvas, layout.ColumnBounds[i], column->Caption(), column->HeaderAlignmentHorz, glyph,
-                           params, Styled(view.Styles.Header, column->Styles.Header));
+                           params, Styled(view.Styles.Header, column->Styles.Header),
+                           button.IsEmpty() ? 0 : layout.ColumnBounds[i].Right - button.Left);
+        if (!button.IsEmpty())
+            painter.DrawSmallButton(canvas, button, 'v');
     }
     // The rows in view, and no others.
     const int rows = data.RowCount();
@@ -500,6 +505,13 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         return;
     }
     if (layout.Header.Contains(p)) {
+        for (std::size_t i = 0; i < layout.Columns.size(); ++i) {
+            const TRect button = FilterButtonRect(layout.Columns[i], layout.ColumnBounds[i]);
+            if (!button.IsEmpty() && button.Contains(p)) {
+                OpenFilterMenu(*view, layout.Columns[i], button);
+                return;
+            }
+        }
         // Within three pixels of a header's right edge the drag sizes that column.
         for (std::size_t i = layout.Columns.size(); i-- > 0;)
             if (std::abs(x - (layout.ColumnBounds[i].Right - 1)) <= 3) {
@@ -526,6 +538,53 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     const TRect& h = layout.ColumnBounds[index];
     const int top = layout.Data.Top + (row - view->TopRowIndex()) * layout.RowHeight;
     ClickCell(*view, column, row, TRect{h.Left, top, h.Right, top + layout.RowHeight}, p);
+}
+
+TRect TcxGrid::FilterButtonRect(const TcxGridDBColumn* column, const TRect& header) const
+{
+    const TcxGridDBTableView* view = column ? column->GridView() : nullptr;
+    if (!view || !view->OptionsCustomize.ColumnFiltering || !column->Options.Filtering || header.Width() < 40)
+        return {};
+    const int cy = (header.Top + header.Bottom) / 2;
+    return TRect{header.Right - 5 - FilterButtonSize, cy - FilterButtonSize / 2, header.Right - 5,
+                 cy - FilterButtonSize / 2 + FilterButtonSize};
+}
+
+void TcxGrid::OpenFilterMenu(TcxGridDBTableView& view, TcxGridDBColumn* column, const TRect& button)
+{
+    if (view.OnColumnFilterButtonClick)
+        view.OnColumnFilterButtonClick(&view, column);
+    if (!FFilterMenu)
+        FFilterMenu = std::make_unique<TPopupMenu>(nullptr);
+    TMenuItem* items = FFilterMenu->Items();
+    items->Clear();
+    FFilterColumn = column;
+    // A long list would not help the trader: the first hundred values are offered.
+    FFilterValues = view.DataController()->ColumnValues(column, 100);
+    auto add = [&](const std::string& caption, int index) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(caption);
+        item->SetTag(index);
+        item->OnClick = [this, &view](TObject* sender) {
+            const auto index = static_cast<TMenuItem*>(sender)->Tag();
+            TcxDataFilterCriteria& filter = view.DataController()->Filter();
+            TcxGridDBColumn* target = FFilterColumn;
+            if (!target || target->GridView() != &view)
+                return;
+            filter.RemoveItemsOf(target);
+            if (index >= 0 && index < static_cast<std::intptr_t>(FFilterValues.size()))
+                filter.AddItem(target, foEqual, FFilterValues[static_cast<std::size_t>(index)]);
+        };
+        items->Add(item);
+    };
+    add("(全部)", -1);
+    for (std::size_t i = 0; i < FFilterValues.size(); ++i) {
+        double number = 0;
+        add(column->Properties()->DisplayText(FFilterValues[i], TryStrToFloat(FFilterValues[i], number) ? &number : nullptr),
+            static_cast<int>(i));
+    }
+    const TPoint at = ClientToScreen({button.Left, button.Bottom});
+    FFilterMenu->Popup(at.X, at.Y);
 }
 
 void TcxGrid::MouseMove(TShiftState shift, int x, int y)

@@ -6,6 +6,7 @@
 #include "Platform/Packs/cxGridTableView.h"
 #include "Platform/Packs/cxLookAndFeelPainters.h"
 #include "Platform/VCL/Controls.h"
+#include "Platform/VCL/Menus.h"
 
 class TcxGrid;
 
@@ -62,6 +63,13 @@ public:
     // The view row and column at a client point; -1 outside.
     bool HitCell(TPoint p, int& row, TcxGridDBColumn*& column);
 
+    // The filter button of a header cell; empty when the column shows none (its view or the
+    // column does not filter, or the header is narrower than 40 pixels).
+    TRect FilterButtonRect(const TcxGridDBColumn* column, const TRect& header) const;
+    // The menu a header's filter button opens: "(全部)" and the column's values; choosing a value
+    // filters the view on it, "(全部)" takes the column's condition away.
+    TPopupMenu* FilterMenu() { return FFilterMenu.get(); }
+
     // Scrolls so that the focused row is in view.
     void EnsureFocusedVisible();
 
@@ -88,6 +96,7 @@ private:
     void ToggleCheck(TcxGridDBTableView& view, TcxGridDBColumn* column, int row);
     void FocusRow(TcxGridDBTableView& view, int row);
     void DblClickAt(TPoint p, TShiftState shift);
+    void OpenFilterMenu(TcxGridDBTableView& view, TcxGridDBColumn* column, const TRect& button);
 
     TcxGridLevel FRootLevel{this};
     int FLastPaintedRows = 0;
@@ -95,4 +104,7 @@ private:
     TcxGridDBColumn* FSizing = nullptr;
     int FSizingStartX = 0;
     int FSizingStartWidth = 0;
+    std::unique_ptr<TPopupMenu> FFilterMenu;
+    TcxGridDBColumn* FFilterColumn = nullptr;
+    std::vector<std::string> FFilterValues;
 };

@@ -166,6 +166,23 @@ std::string TcxGridDBDataController::DisplayText(int row, const TcxGridDBColumn*
     return column->Properties()->DisplayText(Text(record, field), isNumber ? &number : nullptr);
 }
 
+std::vector<std::string> TcxGridDBDataController::ColumnValues(const TcxGridDBColumn* column, std::size_t limit)
+{
+    std::vector<std::string> values;
+    const int field = FieldIndex(column);
+    if (field < 0)
+        return values;
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(FRecordCount);
+    for (int r = 0; r < FRecordCount; ++r)
+        keyed.emplace_back(SortKeyOf(FFields[field].Texts[r]), FFields[field].Texts[r]);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size() && values.size() < limit; ++i)
+        if (i == 0 || keyed[i].second != keyed[i - 1].second)
+            values.push_back(keyed[i].second);
+    return values;
+}
+
 bool TcxGridDBDataController::FooterValue(const TcxGridDBColumn* column, double& value)
 {
     const TcxGridDBTableSummaryItem* item = nullptr;

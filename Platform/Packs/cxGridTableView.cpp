@@ -109,6 +109,20 @@ void TcxDataFilterCriteria::AddItem(TcxGridDBColumn* column, TcxFilterOperatorKi
     Changed();
 }
 
+void TcxDataFilterCriteria::RemoveItemsOf(const TcxGridDBColumn* column)
+{
+    const auto end = std::remove_if(FItems.begin(), FItems.end(), [&](auto& i) { return i.Column == column; });
+    if (end == FItems.end())
+        return;
+    FItems.erase(end, FItems.end());
+    Changed();
+}
+
+bool TcxDataFilterCriteria::HasItemsOf(const TcxGridDBColumn* column) const
+{
+    return std::any_of(FItems.begin(), FItems.end(), [&](auto& i) { return i.Column == column; });
+}
+
 void TcxDataFilterCriteria::Clear()
 {
     if (FItems.empty())

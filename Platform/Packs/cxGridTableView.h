@@ -136,6 +136,9 @@ public:
     void SetBoolOperator(TcxFilterBoolOperatorKind value);
     const std::vector<TcxFilterCriteriaItem>& Items() const { return FItems; }
     void AddItem(TcxGridDBColumn* column, TcxFilterOperatorKind op, std::string value);
+    // The column's conditions go; the others stay.
+    void RemoveItemsOf(const TcxGridDBColumn* column);
+    bool HasItemsOf(const TcxGridDBColumn* column) const;
     void Clear();
     // "价格 > 100 AND 商品名称 LIKE '%铜%'" as the filter box shows it.
     std::string FilterText() const;
@@ -184,6 +187,9 @@ public:
     // Moves the data set's cursor to the row's record; -1 or a row outside is ignored.
     void SetFocusedRowIndex(int row);
 
+    // The distinct field texts of a column over every record (the view filter aside), in GBK
+    // order ignoring ASCII case, at most limit of them.
+    std::vector<std::string> ColumnValues(const TcxGridDBColumn* column, std::size_t limit);
     // The cell's field text, and whether it holds a number (then in number).
     const std::string& Text(int record, int field) const;
     bool Number(int record, int field, double& number) const;

@@ -169,7 +169,7 @@ void TileBitmap(TCanvas& canvas, const TRect& rect, const TBitmap& bitmap)
 
 void TcxCustomLookAndFeelPainter::DrawHeader(TCanvas& canvas, const TRect& bounds, const std::string& text,
                                              TAlignment alignment, TcxSortGlyph glyph, const TcxViewParams& params,
-                                             bool styled)
+                                             bool styled, int reserve)
 {
     if (params.Bitmap)
         TileBitmap(canvas, bounds, *params.Bitmap);
@@ -180,11 +180,12 @@ void TcxCustomLookAndFeelPainter::DrawHeader(TCanvas& canvas, const TRect& bound
     else
         Fill(canvas, bounds, Colors().HeaderFace);
     DrawHeaderFrame(canvas, bounds);
-    TRect textRect{bounds.Left + 3, bounds.Top + 1, bounds.Right - 3, bounds.Bottom - 1};
+    const TRect inner{bounds.Left, bounds.Top, bounds.Right - reserve, bounds.Bottom};
+    TRect textRect{inner.Left + 3, inner.Top + 1, inner.Right - 3, inner.Bottom - 1};
     if (glyph != TcxSortGlyph::None)
         textRect.Right -= 12;
     Text(canvas, textRect, text, alignment, params);
-    DrawSortGlyph(canvas, bounds, glyph);
+    DrawSortGlyph(canvas, inner, glyph);
 }
 
 void TcxCustomLookAndFeelPainter::DrawSortGlyph(TCanvas& canvas, const TRect& bounds, TcxSortGlyph glyph)
@@ -225,7 +226,10 @@ void TcxCustomLookAndFeelPainter::DrawSmallButton(TCanvas& canvas, const TRect& 
     Bevel(canvas, r, Colors().SmallButtonBorder, Colors().SmallButtonBorder);
     const TColor c = Colors().SmallButtonGlyph;
     const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    if (glyph == 'x') {
+    if (glyph == 'v') {
+        for (int i = 0; i < 4; ++i)
+            Fill(canvas, TRect{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, c);
+    } else if (glyph == 'x') {
         for (int i = -2; i <= 2; ++i) {
             Fill(canvas, TRect{cx + i, cy + i, cx + i + 1, cy + i + 1}, c);
             Fill(canvas, TRect{cx + i, cy - i, cx + i + 1, cy - i + 1}, c);

@@ -39,16 +39,18 @@ public:
     const TcxPainterColors& Colors() const { return cxPainterHook(Kind()); }
 
     // A header cell: its face (the style's colour when the style sets one, or its tiled
-    // picture), its frame, its text and the sort glyph at the right.
+    // picture), its frame, its text and the sort glyph at the right, left of reserve pixels
+    // kept free at the right edge (for the filter button).
     virtual void DrawHeader(TCanvas& canvas, const TRect& bounds, const std::string& text, TAlignment alignment,
-                            TcxSortGlyph glyph, const TcxViewParams& params, bool styled);
+                            TcxSortGlyph glyph, const TcxViewParams& params, bool styled, int reserve = 0);
     virtual void DrawHeaderFrame(TCanvas& canvas, const TRect& bounds) = 0;
     virtual void DrawSortGlyph(TCanvas& canvas, const TRect& bounds, TcxSortGlyph glyph);
     // The footer band and one footer cell inside it.
     virtual void DrawFooterBand(TCanvas& canvas, const TRect& bounds, const TcxViewParams& params, bool styled);
     virtual void DrawFooterCell(TCanvas& canvas, const TRect& bounds, const std::string& text, TAlignment alignment,
                                 const TcxViewParams& params);
-    // A small square button (header filter button, the filter box's close button).
+    // A small square button: glyph 'x' a cross (the filter box's close button), 'v' a down
+    // arrow (a header's filter button), anything else three dots.
     virtual void DrawSmallButton(TCanvas& canvas, const TRect& bounds, char glyph);
     // The control's outer border.
     virtual void DrawBorder(TCanvas& canvas, const TRect& bounds);

@@ -235,6 +235,36 @@ TEST_F(cxGridTest, TheViewFilterHidesRowsAndItsBoxClearsIt)
     EXPECT_EQ(Grid->Layout().FilterBox.Height(), 0);
 }
 
+TEST_F(cxGridTest, AHeadersFilterButtonOffersTheColumnsValuesAndFiltersOnTheChosenOne)
+{
+    std::vector<TcxGridDBColumn*> asked;
+    View->OnColumnFilterButtonClick = [&](TcxGridDBTableView*, TcxGridDBColumn* column) { asked.push_back(column); };
+    const TRect header{1 + 60, 1, 1 + 60 + 80, 1 + HeaderHeight};
+    const TRect button = Grid->FilterButtonRect(Name, header);
+    ASSERT_FALSE(button.IsEmpty());
+    EXPECT_TRUE(Grid->FilterButtonRect(Check, TRect{0, 0, 30, 20}).IsEmpty()) << "too narrow for a button";
+    Input::Click(Grid, button.Left + 3, button.Top + 3);
+    EXPECT_EQ(asked, (std::vector<TcxGridDBColumn*>{Name}));
+    EXPECT_EQ(Name->SortOrder(), soNone) << "the button does not sort";
+    TPopupMenu* menu = Grid->FilterMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsOpen());
+    std::vector<std::string> captions;
+    for (int i = 0; i < menu->Items()->Count(); ++i)
+        captions.push_back(menu->Items()->Items(i)->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"(全部)", "<b>x", "电解铜", "玉米"}));
+    menu->CloseMenu();
+
+    menu->Items()->Items(3)->Click();
+    EXPECT_EQ(Column(Ware), (std::vector<std::string>{"B001"}));
+    menu->Items()->Items(0)->Click();
+    EXPECT_EQ(Column(Ware).size(), 3u);
+    EXPECT_FALSE(View->DataController()->Filter().Active());
+
+    View->OptionsCustomize.ColumnFiltering = false;
+    EXPECT_TRUE(Grid->FilterButtonRect(Name, header).IsEmpty());
+}
+
 TEST_F(cxGridTest, EditorsShowTheirTextsAndClicksWorkThem)
 {
     auto* combo = Name->SetPropertiesKind(TcxEditKind::ImageComboBox);
