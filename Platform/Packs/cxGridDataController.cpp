@@ -6,6 +6,7 @@
 #include "Platform/Base/NumConv.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Data/DataSet.h"
+#include "Platform/Data/MemTable.h"
 #include "Platform/Packs/cxGrid.h"
 #include "Platform/Packs/cxGridTableView.h"
 
@@ -265,18 +266,46 @@ void TcxGridDBDataController::ActiveChanged()
     Changed();
 }
 
+// True when the data set's cursor shows its records in stored order, all of them: then a post
+// of an edited record leaves every other record where it was.
+static bool StoredOrder(TDataSet* data)
+{
+    const auto* table = dynamic_cast<const TMemTable*>(data);
+    return table && table->IndexFieldNames().empty() && table->IndexName().empty() && !table->Filtered();
+}
+
 void TcxGridDBDataController::DataSetChanged()
 {
+    const int edited = FEditedRecord;
+    FEditedRecord = -1;
     if (FMovingCursor || FUpdateCount > 0)
         return;
+    TDataSet* data = DataSet();
+    // An edited record posted (or cancelled) in place: that record alone is read again.
+    if (edited >= 0 && !FLoadPending && data && data->Active() && data->State() == dsBrowse &&
+        data->RecNo() == edited + 1 && data->RecordCount() == FRecordCount &&
+        static_cast<int>(FFields.size()) == data->FieldCount() && StoredOrder(data)) {
+        ReadRecord(edited);
+        FSortValid = false;
+        Changed();
+        return;
+    }
     Load();
     Changed();
 }
 
 void TcxGridDBDataController::EditingChanged()
 {
+    TDataSet* data = DataSet();
+    if (Editing()) {
+        FEditBegan = data ? data->State() : dsInactive;
+        FEditBeganAt = data ? data->RecNo() - 1 : -1;
+        return;
+    }
+    FEditedRecord = FEditBegan == dsEdit ? FEditBeganAt : -1;
     // A change heard while a record was being edited or inserted is read once it is posted.
-    if (!Editing() && FLoadPending && !FMovingCursor && FUpdateCount == 0) {
+    if (FLoadPending && !FMovingCursor && FUpdateCount == 0) {
+        FEditedRecord = -1;
         Load();
         Changed();
     }

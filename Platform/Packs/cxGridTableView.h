@@ -249,6 +249,10 @@ private:
     int FUpdateCount = 0;
     bool FMovingCursor = false;
     bool FLoadPending = false;
+    // The record an edit began on, and the one whose edit just ended (-1 after an insert).
+    TDataSetState FEditBegan = dsInactive;
+    int FEditBeganAt = -1;
+    int FEditedRecord = -1;
     std::uint64_t FLoads = 0;
 
 public:

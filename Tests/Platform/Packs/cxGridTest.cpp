@@ -110,6 +110,21 @@ TEST_F(cxGridTest, RowsFollowTheDataSetAndFocusMovesItsCursor)
     EXPECT_EQ(Column(Name)[1], "大豆");
     Data->Post();
     EXPECT_EQ(Column(Name)[1], "大豆");
+    EXPECT_EQ(data.LoadCount(), loads) << "a post in stored order reads the posted record only";
+    Data->Edit();
+    Data->FieldByName("WARENAME")->SetAsString("豆粕");
+    Data->Cancel();
+    EXPECT_EQ(Column(Name)[1], "大豆") << "a cancel shows the record as it was";
+    EXPECT_EQ(data.LoadCount(), loads);
+    // With the data set ordered a post may move the record: everything is read again.
+    Data->SetIndexFieldNames("QTY");
+    const auto ordered = data.LoadCount();
+    Data->Edit();
+    Data->FieldByName("QTY")->SetAsInteger(1);
+    Data->Post();
+    EXPECT_EQ(data.LoadCount(), ordered + 1);
+    EXPECT_EQ(Column(Ware)[0], "B001");
+    Data->SetIndexFieldNames("");
 
     AddRow(*Data, {"C001", "锌锭", 1.5, 7, 0, "A"});
     EXPECT_EQ(data.RowCount(), 4);
