@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int FilterButtonSize = 13;
+constexpr int ScrollBarWidth = 16;
 
 void Fill(TCanvas& canvas, const TRect& rect, TColor color)
 {
@@ -139,6 +140,18 @@ TcxGrid::TLayout TcxGrid::Layout()
         rest.Bottom -= h;
     }
     layout.Data = rest;
+    layout.FullRows = layout.RowHeight > 0 ? std::max(1, rest.Height() / layout.RowHeight) : 1;
+    const int rows = view->DataController()->RowCount();
+    if (rows > layout.FullRows && rest.Width() > ScrollBarWidth && rest.Height() > 0) {
+        layout.VScroll = TRect{rest.Right - ScrollBarWidth, rest.Top, rest.Right, rest.Bottom};
+        layout.Data.Right -= ScrollBarWidth;
+        const int track = layout.VScroll.Height();
+        const int thumb = std::min(track, std::max(12, static_cast<int>(static_cast<long long>(track) * layout.FullRows / rows)));
+        const int maxTop = rows - layout.FullRows;
+        const int top = std::clamp(view->TopRowIndex(), 0, maxTop);
+        const int y = layout.VScroll.Top + static_cast<int>(static_cast<long long>(track - thumb) * top / maxTop);
+        layout.Thumb = TRect{layout.VScroll.Left, y, layout.VScroll.Right, y + thumb};
+    }
     layout.Columns = view->VisibleColumns();
     int total = 0;
     for (TcxGridDBColumn* c : layout.Columns)
@@ -270,6 +283,10 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
         ++FLastPaintedRows;
     }
     canvas.RestoreDC(dataSaved);
+    if (layout.VScroll.Height() > 0) {
+        Fill(canvas, layout.VScroll, painter.Colors().FilterBoxFace);
+        painter.DrawSmallButton(canvas, layout.Thumb, ' ');
+    }
     // Footer.
     if (view.OptionsView.Footer && layout.Footer.Height() > 0) {
         TcxViewParams params;
@@ -496,6 +513,17 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         return;
     }
     const TLayout layout = Layout();
+    if (layout.VScroll.Contains(p)) {
+        if (layout.Thumb.Contains(p)) {
+            FThumbDrag = true;
+            FThumbOffset = y - layout.Thumb.Top;
+        } else {
+            const int page = layout.FullRows;
+            const int maxTop = view->DataController()->RowCount() - layout.FullRows;
+            view->SetTopRowIndex(std::min(view->TopRowIndex() + (y < layout.Thumb.Top ? -page : page), maxTop));
+        }
+        return;
+    }
     if (layout.FilterBox.Contains(p)) {
         const int cy = (layout.FilterBox.Top + layout.FilterBox.Bottom) / 2;
         if (x < layout.FilterBox.Left + 4 + FilterButtonSize + 2 && std::abs(y - cy) <= FilterButtonSize / 2 + 1)
@@ -592,12 +620,23 @@ void TcxGrid::MouseMove(TShiftState shift, int x, int y)
     TCustomControl::MouseMove(shift, x, y);
     if (FSizing)
         FSizing->SetWidth(std::max(8, FSizingStartWidth + x - FSizingStartX));
+    TcxGridDBTableView* view = FRootLevel.GridView();
+    if (FThumbDrag && view) {
+        const TLayout layout = Layout();
+        const int free = layout.VScroll.Height() - layout.Thumb.Height();
+        const int maxTop = view->DataController()->RowCount() - layout.FullRows;
+        if (free > 0 && maxTop > 0) {
+            const int at = std::clamp(y - FThumbOffset - layout.VScroll.Top, 0, free);
+            view->SetTopRowIndex(static_cast<int>((static_cast<long long>(at) * maxTop + free / 2) / free));
+        }
+    }
 }
 
 void TcxGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomControl::MouseUp(button, shift, x, y);
     FSizing = nullptr;
+    FThumbDrag = false;
 }
 
 void TcxGrid::DblClickAt(TPoint p, TShiftState shift)
@@ -662,7 +701,8 @@ void TcxGrid::WndProc(TMessage& message)
     if (message.Msg == WM_MOUSEWHEEL) {
         if (TcxGridDBTableView* view = FRootLevel.GridView()) {
             const int delta = static_cast<short>(HIWORD(message.WParam));
-            view->SetTopRowIndex(view->TopRowIndex() - delta / 120 * 3);
+            const int maxTop = std::max(0, view->DataController()->RowCount() - Layout().FullRows);
+            view->SetTopRowIndex(std::min(view->TopRowIndex() - delta / 120 * 3, maxTop));
             message.Result = 1;
             return;
         }

@@ -37,7 +37,7 @@ private:
 // the visible data rows only, footer, filter box) with the painter of its look-and-feel, and
 // taking the mouse and keys: a header click sorts, dragging a header's right edge sizes its
 // column, a click focuses a row (moving the data set's cursor) and works a check box, link or
-// button, arrows and page keys move the focus, the wheel scrolls.
+// button, arrows and page keys move the focus, the wheel and the scroll bar scroll.
 class TcxGrid : public TCustomControl {
     YJ_CLASS(TcxGrid, TCustomControl)
 public:
@@ -53,7 +53,10 @@ public:
 
     // Geometry of what the view shows, in client coordinates.
     struct TLayout {
-        TRect Header, Data, Footer, FilterBox;
+        // VScroll: the scroll bar at the data rows' right while they do not all fit; Thumb its
+        // thumb.
+        TRect Header, Data, Footer, FilterBox, VScroll, Thumb;
+        int FullRows = 0;  // rows that fit whole
         int RowHeight = 0;
         std::vector<TcxGridDBColumn*> Columns;
         std::vector<TRect> ColumnBounds;  // header cells, left to right
@@ -104,6 +107,9 @@ private:
     TcxGridDBColumn* FSizing = nullptr;
     int FSizingStartX = 0;
     int FSizingStartWidth = 0;
+    // While the scroll bar's thumb is dragged: where in the thumb it was taken.
+    bool FThumbDrag = false;
+    int FThumbOffset = 0;
     std::unique_ptr<TPopupMenu> FFilterMenu;
     TcxGridDBColumn* FFilterColumn = nullptr;
     std::vector<std::string> FFilterValues;

@@ -179,6 +179,32 @@ TEST_F(cxGridTest, AHeaderClickSortsTheViewOnlyAndSortsAgainOnlyWhenTheDataChang
     EXPECT_EQ(Qty->SortOrder(), soNone);
 }
 
+TEST_F(cxGridTest, TheScrollBarAppearsWhenTheRowsDoNotFitAndPagesAndDrags)
+{
+    EXPECT_EQ(Grid->Layout().VScroll.Height(), 0) << "three rows fit";
+    for (int i = 0; i < 97; ++i)
+        AddRow(*Data, {"X" + std::to_string(i), "n", 1.0, i, 0, "A"});
+    TcxGrid::TLayout layout = Grid->Layout();
+    ASSERT_GT(layout.VScroll.Height(), 0);
+    EXPECT_EQ(layout.VScroll.Right, 399);
+    EXPECT_EQ(layout.Data.Right, 399 - 16);
+    const int full = layout.FullRows;
+    EXPECT_EQ(full, (200 - 2 - HeaderHeight) / RowHeight);
+    Input::Click(Grid, 390, layout.VScroll.Bottom - 2);
+    EXPECT_EQ(View->TopRowIndex(), full) << "a click below the thumb pages down";
+    Input::Click(Grid, 390, layout.VScroll.Top + 2);
+    EXPECT_EQ(View->TopRowIndex(), 0);
+    // The thumb dragged to the end shows the last rows.
+    layout = Grid->Layout();
+    Input::MouseDown(Grid, 390, layout.Thumb.Top + 2);
+    Input::MouseMove(Grid, 390, layout.VScroll.Bottom + 50);
+    Input::MouseUp(Grid, 390, layout.VScroll.Bottom + 50);
+    EXPECT_EQ(View->TopRowIndex(), 100 - full);
+    EXPECT_EQ(Grid->Layout().Thumb.Bottom, layout.VScroll.Bottom);
+    Paint();
+    EXPECT_EQ(Grid->LastPaintedRows(), full) << "the last rows, and no blank below them";
+}
+
 TEST_F(cxGridTest, DraggingAHeadersRightEdgeSizesItsColumnWithoutSorting)
 {
     const int edge = 1 + 60 + 80 - 1;
