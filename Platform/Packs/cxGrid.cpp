@@ -283,10 +283,6 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
         ++FLastPaintedRows;
     }
     canvas.RestoreDC(dataSaved);
-    if (layout.VScroll.Height() > 0) {
-        Fill(canvas, layout.VScroll, painter.Colors().FilterBoxFace);
-        painter.DrawSmallButton(canvas, layout.Thumb, ' ');
-    }
     // Footer.
     if (view.OptionsView.Footer && layout.Footer.Height() > 0) {
         TcxViewParams params;
@@ -303,6 +299,10 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
         }
     }
     canvas.RestoreDC(saved);
+    if (layout.VScroll.Height() > 0) {
+        Fill(canvas, layout.VScroll, painter.Colors().FilterBoxFace);
+        painter.DrawSmallButton(canvas, layout.Thumb, ' ');
+    }
     // Filter box: a close button, the filter's text, a customise button.
     if (layout.FilterBox.Height() > 0) {
         const TRect& box = layout.FilterBox;

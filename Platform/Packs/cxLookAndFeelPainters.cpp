@@ -234,7 +234,7 @@ void TcxCustomLookAndFeelPainter::DrawSmallButton(TCanvas& canvas, const TRect& 
             Fill(canvas, TRect{cx + i, cy + i, cx + i + 1, cy + i + 1}, c);
             Fill(canvas, TRect{cx + i, cy - i, cx + i + 1, cy - i + 1}, c);
         }
-    } else {
+    } else if (glyph == '.') {
         for (int i = -3; i <= 3; i += 3)
             Fill(canvas, TRect{cx + i, cy + 1, cx + i + 1, cy + 2}, c);
     }

@@ -201,8 +201,10 @@ TEST_F(cxGridTest, TheScrollBarAppearsWhenTheRowsDoNotFitAndPagesAndDrags)
     Input::MouseUp(Grid, 390, layout.VScroll.Bottom + 50);
     EXPECT_EQ(View->TopRowIndex(), 100 - full);
     EXPECT_EQ(Grid->Layout().Thumb.Bottom, layout.VScroll.Bottom);
-    Paint();
+    TBitmap& image = Paint();
     EXPECT_EQ(Grid->LastPaintedRows(), full) << "the last rows, and no blank below them";
+    EXPECT_EQ(image.Pixel(390, layout.VScroll.Top + 2), ColorToRGB(clBtnFace)) << "the track";
+    EXPECT_EQ(image.Pixel(layout.VScroll.Left, layout.VScroll.Bottom - 2), ColorToRGB(clBtnShadow)) << "the thumb's frame";
 }
 
 TEST_F(cxGridTest, DraggingAHeadersRightEdgeSizesItsColumnWithoutSorting)
@@ -419,7 +421,7 @@ TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
     // A thousand records: only the rows that fit are drawn.
     for (int i = 0; i < 1000; ++i)
         AddRow(*Data, {"X" + std::to_string(i), "n", 1.0, i, 0, "A"});
-    Paint();
+    ImageIO::SavePngFile(Paint(), testing::TempDir() + "cxgrid-many.png");
     EXPECT_EQ(Grid->LastPaintedRows(), (200 - 2 - HeaderHeight + RowHeight - 1) / RowHeight);
 }
 
