@@ -548,13 +548,13 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
                 FSizingStartWidth = FSizing->Width();
                 return;
             }
-        for (std::size_t i = 0; i < layout.Columns.size(); ++i) {
-            TcxGridDBColumn* column = layout.Columns[i];
-            if (!layout.ColumnBounds[i].Contains(p) || !column->Options.Sorting)
-                continue;
-            view->SortByColumn(column, column->SortOrder() == soAscending ? soDescending : soAscending);
-            EnsureFocusedVisible();
-        }
+        // A press on a header: a click sorts, a drag moves the column (decided on release).
+        for (std::size_t i = 0; i < layout.Columns.size(); ++i)
+            if (layout.ColumnBounds[i].Contains(p)) {
+                FPressed = layout.Columns[i];
+                FPressedX = x;
+                FMoving = false;
+            }
         return;
     }
     int row;
@@ -620,6 +620,8 @@ void TcxGrid::MouseMove(TShiftState shift, int x, int y)
     TCustomControl::MouseMove(shift, x, y);
     if (FSizing)
         FSizing->SetWidth(std::max(8, FSizingStartWidth + x - FSizingStartX));
+    if (FPressed && std::abs(x - FPressedX) > 5)
+        FMoving = true;
     TcxGridDBTableView* view = FRootLevel.GridView();
     if (FThumbDrag && view) {
         const TLayout layout = Layout();
@@ -637,6 +639,27 @@ void TcxGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TCustomControl::MouseUp(button, shift, x, y);
     FSizing = nullptr;
     FThumbDrag = false;
+    TcxGridDBColumn* pressed = FPressed;
+    FPressed = nullptr;
+    TcxGridDBTableView* view = FRootLevel.GridView();
+    if (!pressed || !view || pressed->GridView() != view || button != mbLeft)
+        return;
+    const TLayout layout = Layout();
+    if (!FMoving) {
+        if (pressed->Options.Sorting) {
+            view->SortByColumn(pressed, pressed->SortOrder() == soAscending ? soDescending : soAscending);
+            EnsureFocusedVisible();
+        }
+        return;
+    }
+    // Dropped on another column's header: it takes that column's place.
+    for (std::size_t i = 0; i < layout.Columns.size(); ++i)
+        if (x >= layout.ColumnBounds[i].Left && x < layout.ColumnBounds[i].Right && layout.Columns[i] != pressed) {
+            pressed->SetIndex(layout.Columns[i]->Index());
+            return;
+        }
+    if (!layout.Columns.empty() && x >= layout.ColumnBounds.back().Right)
+        pressed->SetIndex(view->ColumnCount() - 1);
 }
 
 void TcxGrid::DblClickAt(TPoint p, TShiftState shift)

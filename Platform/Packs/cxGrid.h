@@ -35,8 +35,8 @@ private:
 
 // The grid control ("TcxGrid"): a windowed control drawing its root level's view (header,
 // the visible data rows only, footer, filter box) with the painter of its look-and-feel, and
-// taking the mouse and keys: a header click sorts, dragging a header's right edge sizes its
-// column, a click focuses a row (moving the data set's cursor) and works a check box, link or
+// taking the mouse and keys: a header click sorts, dragging a header moves its column and
+// dragging its right edge sizes it, a click focuses a row (moving the data set's cursor) and works a check box, link or
 // button, arrows and page keys move the focus, the wheel and the scroll bar scroll.
 class TcxGrid : public TCustomControl {
     YJ_CLASS(TcxGrid, TCustomControl)
@@ -107,6 +107,10 @@ private:
     TcxGridDBColumn* FSizing = nullptr;
     int FSizingStartX = 0;
     int FSizingStartWidth = 0;
+    // The header pressed and not yet released, and whether the press became a drag.
+    TcxGridDBColumn* FPressed = nullptr;
+    int FPressedX = 0;
+    bool FMoving = false;
     // While the scroll bar's thumb is dragged: where in the thumb it was taken.
     bool FThumbDrag = false;
     int FThumbOffset = 0;

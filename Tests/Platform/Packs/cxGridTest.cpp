@@ -219,6 +219,15 @@ TEST_F(cxGridTest, DraggingAHeadersRightEdgeSizesItsColumnWithoutSorting)
     EXPECT_EQ(Name->SortOrder(), soNone);
     Input::MouseMove(Grid, edge + 60, 5);
     EXPECT_EQ(Name->Width(), 105) << "the drag has ended";
+    // A header dragged onto another takes its place; the drop does not sort.
+    Input::MouseDown(Grid, 20, 5);
+    Input::MouseMove(Grid, 30, 5);
+    Input::MouseMove(Grid, 1 + 60 + 105 + 70 + 10, 5);
+    Input::MouseUp(Grid, 1 + 60 + 105 + 70 + 10, 5);
+    EXPECT_EQ(Ware->Index(), 3) << "after the price, where the quantity was";
+    EXPECT_EQ(Qty->Index(), 2);
+    EXPECT_EQ(Ware->SortOrder(), soNone);
+    Ware->SetIndex(0);
     // Never narrower than eight pixels.
     Input::MouseDown(Grid, 1 + 60 - 1, 5);
     Input::MouseMove(Grid, -100, 5);
