@@ -148,6 +148,22 @@ TEST_F(ExportWritersTest, ALongTableContinuesOnNewSheetsAndTheStringTableOnConti
     EXPECT_EQ(lines.back(), "s:合计\tn:-1.0");
 }
 
+TEST_F(ExportWritersTest, ATextBeyondTheCellLimitIsCutAndSpreadOverContinuationRecords)
+{
+    TExportTable table;
+    table.Columns = {{"长文本", 100, taLeftJustify}};
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    table.Rows = {{Text("前" + text)}, {Text("after")}};
+    const std::string path = Write("long-text.xls", XlsWorkbookBytes(table));
+    int status = 0;
+    const std::string cells = Shell(XlsReader() + "'" + path + "' 2>&1", &status);
+    ASSERT_EQ(status, 0) << cells.substr(0, 500);
+    // 32 767 characters: the first one Chinese, then 32 766 letters.
+    EXPECT_EQ(cells, "== Sheet1\ns:长文本\ns:前" + text.substr(0, 32766) + "\ns:after\n");
+}
+
 TEST_F(ExportWritersTest, TheCompoundDocumentHasTheLayoutOfItsFormat)
 {
     const std::string workbook = "\x09\x08\x10\x00" + std::string(16, 'b');

@@ -2,9 +2,13 @@
 // summaries, editors, events and painting, seen as a trader sees them (pixels, test font).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "Platform/Base/Files.h"
+#include "Platform/Base/Gbk.h"
 #include "Platform/Gfx/ImageIO.h"
 #include "Platform/Packs/cxGrid.h"
 #include "Platform/Packs/cxGridExport.h"
@@ -454,6 +458,26 @@ TEST_F(cxGridTest, CustomDrawingReplacesACellAndDrawsTextCentredForBothSides)
     EXPECT_EQ(image.Pixel(left + 29, mid.Y), clRed) << "the glyph cell's empty first column";
     EXPECT_EQ(image.Pixel(left + 30, mid.Y), clYellow);
     EXPECT_NE(image.Pixel(CellPoint(0, left + 2).X, CellPoint(0, left + 2).Y), clRed);
+}
+
+TEST_F(cxGridTest, ATextExportWithSeparatorsWritesThemBetweenTheCells)
+{
+    Check->SetVisible(false);
+    Qty->SetVisible(false);
+    const std::string file = testing::TempDir() + "cxgrid-export-" + std::to_string(::getpid());
+    ExportGridToText(file, *Grid, true, true, "\t", "[", "]", "txt");
+    EXPECT_EQ(Gbk::ToUtf8(ReadWholeFile(file + ".txt")), "[商品\t名称\t价格]\r\n"
+                                                         "[A001\t电解铜\t4650]\r\n"
+                                                         "[B001\t玉米\t30.2]\r\n"
+                                                         "[A002\t<b>x\t4662.5]\r\n");
+    DeleteFile(file + ".txt");
+    // Only the focused row when not all are asked for.
+    View->DataController()->SetFocusedRowIndex(1);
+    EXPECT_EQ(ExportTableOf(*Grid).Rows.size(), 3u);
+    ExportGridToHTML(file, *Grid, true, false);
+    EXPECT_NE(ReadWholeFile(file + ".html").find("B001"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(file + ".html").find("A001"), std::string::npos);
+    DeleteFile(file + ".html");
 }
 
 TEST_F(cxGridTest, TheExportTakesTheVisibleColumnsInViewOrder)
