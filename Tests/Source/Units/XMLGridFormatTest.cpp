@@ -12,6 +12,7 @@
 #include "Platform/Base/Gbk.h"
 #include "Platform/VCL/Dialogs.h"
 #include "Source/Units/uShare.h"
+#include "Source/Units/uWordReplace.h"
 #include "Source/Units/uXMLGrid.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 #include "Tests/Support/RecordingWindow.h"
@@ -517,6 +518,33 @@ TEST_F(XMLGridFormatTest, ASavedLayoutKeepsEveryAttributeAndItsTitlesAsTheFileHa
     Formatter->SaveLayout(ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadWholeFile(Folder() + "layout.dat"), "untouched");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XMLGridFormatTest, ATitleTheWordListsChangedOnLoadIsNotChangedAgainAfterASave)
+{
+    WriteWholeFile(Folder() + "WordList.ini", Gbk::FromUtf8("[VagueList]\n数量=成交数量\n"));
+    GetWordReplace()->Load(Folder(), "");
+    // The lists are the process's: the other tests read titles without them.
+    struct TForget {
+        ~TForget() { GetWordReplace()->Load("", ""); }
+    } forget;
+    Load(Dictionary());
+    Format();
+    EXPECT_EQ(Column("CONTNUM")->Caption(), "成交数量");
+    Formatter->LayoutFile = Folder() + "layout.dat";
+    bool ok = false;
+    Formatter->SaveLayout(ok);
+    ASSERT_TRUE(ok);
+    auto saved = TGridXML::Create(Folder() + "layout.dat");
+    TGridInfo* entry = nullptr;
+    ASSERT_TRUE(saved->FindGrid("YJQueryContGrid", entry));
+    EXPECT_EQ(entry->Items[5].FieldName, "CONTNUM");
+    EXPECT_EQ(entry->Items[5].FieldDesc, "成交数量") << "read once through the lists, not twice";
+    EXPECT_NE(Gbk::ToUtf8(ReadWholeFile(Folder() + "layout.dat")).find("FieldDesc=\"数量\""), std::string::npos);
 }
 
 } // namespace
