@@ -8,6 +8,7 @@
 #include "Platform/VCL/Dialogs.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uCommon.h"
+#include "Source/Units/uMessagePayload.h"
 #include "Source/Units/uShare.h"
 
 TMemDataSet::TMemDataSet(TComponent* owner) : TMemTable(owner)
@@ -124,10 +125,8 @@ void TFormatCxGridBase::CheckGrid() const
 
 void TFormatCxGridBase::ReportError(const std::string& text) const
 {
-    if (!OwnerWindow)
-        return;
-    std::string message = text;
-    SendMessage(OwnerWindow, WM_GRID_ERROR, reinterpret_cast<WPARAM>(&message), 0);
+    if (OwnerWindow)
+        SendTextMessage(OwnerWindow, WM_GRID_ERROR, text, 0);
 }
 
 int TFormatCxGridBase::ShowMessageBox(const std::string& text, int flags) const
