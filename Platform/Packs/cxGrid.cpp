@@ -335,7 +335,7 @@ TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* 
             params.Color = clHighlight;
             params.TextColor = clHighlightText;
             params.Apply(view.Styles.Selection);
-        } else if (!view.OptionsSelection.HideSelection) {
+        } else if (!view.OptionsSelection.HideSelection && !view.OptionsSelection.UnselectFocusedRecordOnExit) {
             params.Color = clBtnFace;
             params.TextColor = clWindowText;
             params.Apply(view.Styles.Inactive);

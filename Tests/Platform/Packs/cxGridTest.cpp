@@ -431,6 +431,20 @@ TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
     EXPECT_EQ(at({1, 1 + HeaderHeight - 1}), DarkBorder) << "the hook table's border colour";
     EXPECT_EQ(at({1 + 59, 5}), DarkBorder);
 
+    // Without the focus the focused row takes the inactive style, unless the view hides it.
+    View->Styles.Inactive = &even;
+    auto* other = new TcxGrid(&Form);
+    other->SetBounds(399, 199, 1, 1);
+    other->SetParent(&Form);
+    other->SetFocus();
+    ASSERT_FALSE(Grid->Focused());
+    EXPECT_EQ(Paint().Pixel(CellPoint(0, 200).X, CellPoint(0, 200).Y), Even);
+    View->OptionsSelection.UnselectFocusedRecordOnExit = true;
+    EXPECT_EQ(Paint().Pixel(CellPoint(0, 200).X, CellPoint(0, 200).Y), Even) << "row 0 is an even row";
+    View->Styles.ContentEven = &odd;
+    EXPECT_EQ(Paint().Pixel(CellPoint(0, 200).X, CellPoint(0, 200).Y), Odd) << "drawn as any row";
+    View->Styles.ContentEven = &even;
+
     // A thousand records: only the rows that fit are drawn.
     for (int i = 0; i < 1000; ++i)
         AddRow(*Data, {"X" + std::to_string(i), "n", 1.0, i, 0, "A"});
