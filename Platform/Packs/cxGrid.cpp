@@ -10,6 +10,10 @@ namespace {
 
 constexpr int FilterButtonSize = 13;
 constexpr int ScrollBarWidth = 16;
+constexpr int NavigatorHeight = 20;
+constexpr int NavigatorButton = 20;
+// The navigator's buttons, left to right: first, prior, next, last record.
+constexpr char NavigatorGlyphs[] = {'[', '<', '>', ']'};
 
 void Fill(TCanvas& canvas, const TRect& rect, TColor color)
 {
@@ -122,6 +126,11 @@ TcxGrid::TLayout TcxGrid::Layout()
     layout.RowHeight = view->OptionsView.DataRowHeight > 0 ? view->OptionsView.DataRowHeight : fontHeight + 6;
     const int headerHeight = view->OptionsView.HeaderHeight > 0 ? view->OptionsView.HeaderHeight : fontHeight + 8;
     TRect rest = client;
+    if (view->OptionsView.Navigator) {
+        const int h = std::min(NavigatorHeight, rest.Height());
+        layout.Navigator = TRect{rest.Left, rest.Bottom - h, rest.Right, rest.Bottom};
+        rest.Bottom -= h;
+    }
     if (view->DataController()->Filter().Active()) {
         const int h = layout.RowHeight + 4;
         if (view->FilterBox.Position == fpTop) {
@@ -210,6 +219,16 @@ void TcxGrid::EnsureFocusedVisible()
         view->SetTopRowIndex(focused);
     else if (focused >= view->TopRowIndex() + full)
         view->SetTopRowIndex(focused - full + 1);
+}
+
+TRect TcxGrid::NavigatorButtonRect(const TLayout& layout, int index) const
+{
+    if (layout.Navigator.Height() <= 0 || index < 0 || index > 3)
+        return {};
+    const TcxGridDBTableView* view = FRootLevel.GridView();
+    const int offset = view ? std::max(0, view->OptionsView.NavigatorOffset) : 0;
+    const int left = layout.Navigator.Left + offset + index * NavigatorButton;
+    return TRect{left, layout.Navigator.Top + 1, left + NavigatorButton - 1, layout.Navigator.Bottom - 1};
 }
 
 void TcxGrid::Paint()
@@ -302,6 +321,11 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
     if (layout.VScroll.Height() > 0) {
         Fill(canvas, layout.VScroll, painter.Colors().FilterBoxFace);
         painter.DrawSmallButton(canvas, layout.Thumb, ' ');
+    }
+    if (layout.Navigator.Height() > 0) {
+        Fill(canvas, layout.Navigator, painter.Colors().FilterBoxFace);
+        for (int i = 0; i < 4; ++i)
+            painter.DrawSmallButton(canvas, NavigatorButtonRect(layout, i), NavigatorGlyphs[i]);
     }
     // Filter box: a close button, the filter's text, a customise button.
     if (layout.FilterBox.Height() > 0) {
@@ -513,6 +537,16 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
         return;
     }
     const TLayout layout = Layout();
+    if (layout.Navigator.Contains(p)) {
+        TcxGridDBDataController& data = *view->DataController();
+        const int rows = data.RowCount();
+        const int focused = std::max(data.FocusedRowIndex(), 0);
+        const int targets[] = {0, focused - 1, focused + 1, rows - 1};
+        for (int i = 0; i < 4; ++i)
+            if (NavigatorButtonRect(layout, i).Contains(p) && rows > 0)
+                FocusRow(*view, std::clamp(targets[i], 0, rows - 1));
+        return;
+    }
     if (layout.VScroll.Contains(p)) {
         if (layout.Thumb.Contains(p)) {
             FThumbDrag = true;

@@ -55,7 +55,8 @@ public:
     struct TLayout {
         // VScroll: the scroll bar at the data rows' right while they do not all fit; Thumb its
         // thumb.
-        TRect Header, Data, Footer, FilterBox, VScroll, Thumb;
+        // Navigator: the record navigator's bar at the bottom, when the view shows one.
+        TRect Header, Data, Footer, FilterBox, VScroll, Thumb, Navigator;
         int FullRows = 0;  // rows that fit whole
         int RowHeight = 0;
         std::vector<TcxGridDBColumn*> Columns;
@@ -72,6 +73,10 @@ public:
     // The menu a header's filter button opens: "(全部)" and the column's values; choosing a value
     // filters the view on it, "(全部)" takes the column's condition away.
     TPopupMenu* FilterMenu() { return FFilterMenu.get(); }
+
+    // The navigator's buttons (0 first, 1 prior, 2 next, 3 last record); empty without a
+    // navigator. The view's offset is the space left of the first button.
+    TRect NavigatorButtonRect(const TLayout& layout, int index) const;
 
     // Scrolls so that the focused row is in view.
     void EnsureFocusedVisible();

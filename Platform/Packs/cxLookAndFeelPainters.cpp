@@ -234,6 +234,17 @@ void TcxCustomLookAndFeelPainter::DrawSmallButton(TCanvas& canvas, const TRect& 
             Fill(canvas, TRect{cx + i, cy + i, cx + i + 1, cy + i + 1}, c);
             Fill(canvas, TRect{cx + i, cy - i, cx + i + 1, cy - i + 1}, c);
         }
+    } else if (glyph == '<' || glyph == '>' || glyph == '[' || glyph == ']') {
+        // A triangle four pixels deep pointing left or right; first and last add a bar.
+        const bool left = glyph == '<' || glyph == '[';
+        for (int i = 0; i < 4; ++i) {
+            const int x = left ? cx - 2 + i : cx + 1 - i;
+            Fill(canvas, TRect{x, cy - i, x + 1, cy + i + 1}, c);
+        }
+        if (glyph == '[')
+            Fill(canvas, TRect{cx - 4, cy - 3, cx - 3, cy + 4}, c);
+        if (glyph == ']')
+            Fill(canvas, TRect{cx + 3, cy - 3, cx + 4, cy + 4}, c);
     } else if (glyph == '.') {
         for (int i = -3; i <= 3; i += 3)
             Fill(canvas, TRect{cx + i, cy + 1, cx + i + 1, cy + 2}, c);

@@ -50,7 +50,8 @@ public:
     virtual void DrawFooterCell(TCanvas& canvas, const TRect& bounds, const std::string& text, TAlignment alignment,
                                 const TcxViewParams& params);
     // A small square button: glyph 'x' a cross (the filter box's close button), 'v' a down
-    // arrow (a header's filter button), '.' three dots (button edits), anything else none.
+    // arrow (a header's filter button), '.' three dots (button edits), '<' and '>' triangles, '['
+    // and ']' triangles with a bar (the navigator's buttons), anything else none.
     virtual void DrawSmallButton(TCanvas& canvas, const TRect& bounds, char glyph);
     // The control's outer border.
     virtual void DrawBorder(TCanvas& canvas, const TRect& bounds);

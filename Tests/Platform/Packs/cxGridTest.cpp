@@ -211,6 +211,33 @@ TEST_F(cxGridTest, TheScrollBarAppearsWhenTheRowsDoNotFitAndPagesAndDrags)
     EXPECT_EQ(image.Pixel(layout.VScroll.Left, layout.VScroll.Bottom - 2), ColorToRGB(clBtnShadow)) << "the thumb's frame";
 }
 
+TEST_F(cxGridTest, TheNavigatorsButtonsMoveTheFocusedRecord)
+{
+    View->OptionsView.Navigator = true;
+    View->OptionsView.NavigatorOffset = 0;
+    const TcxGrid::TLayout layout = Grid->Layout();
+    ASSERT_EQ(layout.Navigator.Height(), 20);
+    EXPECT_EQ(layout.Navigator.Bottom, 199);
+    EXPECT_EQ(layout.Data.Bottom, 179);
+    auto press = [&](int button) {
+        const TRect r = Grid->NavigatorButtonRect(layout, button);
+        Input::Click(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        return Data->RecNo();
+    };
+    EXPECT_EQ(press(3), 3) << "last";
+    EXPECT_EQ(press(1), 2) << "prior";
+    EXPECT_EQ(press(0), 1) << "first";
+    EXPECT_EQ(press(1), 1) << "nothing before the first";
+    EXPECT_EQ(press(2), 2) << "next";
+    View->DataController()->Filter().AddItem(Qty, foGreater, "1");
+    ImageIO::SavePngFile(Paint(), testing::TempDir() + "cxgrid-navigator.png");
+    View->DataController()->Filter().Clear();
+    View->OptionsView.NavigatorOffset = 50;
+    EXPECT_EQ(Grid->NavigatorButtonRect(Grid->Layout(), 0).Left, 1 + 50);
+    View->OptionsView.Navigator = false;
+    EXPECT_TRUE(Grid->NavigatorButtonRect(Grid->Layout(), 0).IsEmpty());
+}
+
 TEST_F(cxGridTest, DraggingAHeadersRightEdgeSizesItsColumnWithoutSorting)
 {
     const int edge = 1 + 60 + 80 - 1;
