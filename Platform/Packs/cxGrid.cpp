@@ -149,11 +149,28 @@ TcxGrid::TLayout TcxGrid::Layout()
         rest.Bottom -= h;
     }
     layout.Data = rest;
-    layout.FullRows = layout.RowHeight > 0 ? std::max(1, rest.Height() / layout.RowHeight) : 1;
+    layout.Columns = view->VisibleColumns();
+    int total = 0;
+    for (TcxGridDBColumn* c : layout.Columns)
+        total += c->Width();
+    const bool autoWidth = view->OptionsView.ColumnAutoWidth;
     const int rows = view->DataController()->RowCount();
-    if (rows > layout.FullRows && rest.Width() > ScrollBarWidth && rest.Height() > 0) {
-        layout.VScroll = TRect{rest.Right - ScrollBarWidth, rest.Top, rest.Right, rest.Bottom};
-        layout.Data.Right -= ScrollBarWidth;
+    auto fullRows = [&] { return layout.RowHeight > 0 ? std::max(1, layout.Data.Height() / layout.RowHeight) : 1; };
+    // Scroll bars where the rows or the columns do not fit; each may make room for the other.
+    bool vertical = false, horizontal = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!horizontal && !autoWidth && total > layout.Data.Width() && layout.Data.Height() > ScrollBarWidth) {
+            horizontal = true;
+            layout.Data.Bottom -= ScrollBarWidth;
+        }
+        if (!vertical && rows > fullRows() && layout.Data.Width() > ScrollBarWidth && layout.Data.Height() > 0) {
+            vertical = true;
+            layout.Data.Right -= ScrollBarWidth;
+        }
+    }
+    layout.FullRows = fullRows();
+    if (vertical) {
+        layout.VScroll = TRect{layout.Data.Right, layout.Data.Top, layout.Data.Right + ScrollBarWidth, layout.Data.Bottom};
         const int track = layout.VScroll.Height();
         const int thumb = std::min(track, std::max(12, static_cast<int>(static_cast<long long>(track) * layout.FullRows / rows)));
         const int maxTop = rows - layout.FullRows;
@@ -161,16 +178,21 @@ TcxGrid::TLayout TcxGrid::Layout()
         const int y = layout.VScroll.Top + static_cast<int>(static_cast<long long>(track - thumb) * top / maxTop);
         layout.Thumb = TRect{layout.VScroll.Left, y, layout.VScroll.Right, y + thumb};
     }
-    layout.Columns = view->VisibleColumns();
-    int total = 0;
-    for (TcxGridDBColumn* c : layout.Columns)
-        total += c->Width();
-    int x = rest.Left;
-    const int available = rest.Width();
+    layout.MaxLeft = horizontal ? total - layout.Data.Width() : 0;
+    const int leftPos = std::clamp(view->LeftPos(), 0, layout.MaxLeft);
+    if (horizontal) {
+        layout.HScroll = TRect{layout.Data.Left, layout.Data.Bottom, layout.Data.Right, layout.Data.Bottom + ScrollBarWidth};
+        const int track = layout.HScroll.Width();
+        const int thumb = std::min(track, std::max(12, static_cast<int>(static_cast<long long>(track) * layout.Data.Width() / total)));
+        const int x = layout.HScroll.Left + static_cast<int>(static_cast<long long>(track - thumb) * leftPos / layout.MaxLeft);
+        layout.HThumb = TRect{x, layout.HScroll.Top, x + thumb, layout.HScroll.Bottom};
+    }
+    int x = layout.Data.Left - leftPos;
+    const int available = layout.Data.Width();
     int used = 0;
     for (std::size_t i = 0; i < layout.Columns.size(); ++i) {
         int w = layout.Columns[i]->Width();
-        if (view->OptionsView.ColumnAutoWidth && total > 0) {
+        if (autoWidth && total > 0) {
             // Shares of the width; the last column takes what rounding left.
             w = i + 1 == layout.Columns.size() ? available - used
                                                 : static_cast<int>(static_cast<long long>(w) * available / total);
@@ -179,7 +201,7 @@ TcxGrid::TLayout TcxGrid::Layout()
         layout.ColumnBounds.push_back(TRect{x, layout.Header.Top, x + w, layout.Header.Bottom});
         x += w;
     }
-    layout.VisibleRows = layout.RowHeight > 0 ? (rest.Height() + layout.RowHeight - 1) / layout.RowHeight : 0;
+    layout.VisibleRows = layout.RowHeight > 0 ? (layout.Data.Height() + layout.RowHeight - 1) / layout.RowHeight : 0;
     return layout;
 }
 
@@ -321,6 +343,10 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
     if (layout.VScroll.Height() > 0) {
         Fill(canvas, layout.VScroll, painter.Colors().FilterBoxFace);
         painter.DrawSmallButton(canvas, layout.Thumb, ' ');
+    }
+    if (layout.HScroll.Width() > 0) {
+        Fill(canvas, layout.HScroll, painter.Colors().FilterBoxFace);
+        painter.DrawSmallButton(canvas, layout.HThumb, ' ');
     }
     if (layout.Navigator.Height() > 0) {
         Fill(canvas, layout.Navigator, painter.Colors().FilterBoxFace);
@@ -547,6 +573,16 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
                 FocusRow(*view, std::clamp(targets[i], 0, rows - 1));
         return;
     }
+    if (layout.HScroll.Contains(p)) {
+        if (layout.HThumb.Contains(p)) {
+            FHThumbDrag = true;
+            FThumbOffset = x - layout.HThumb.Left;
+        } else {
+            const int page = layout.Data.Width();
+            view->SetLeftPos(std::clamp(view->LeftPos() + (x < layout.HThumb.Left ? -page : page), 0, layout.MaxLeft));
+        }
+        return;
+    }
     if (layout.VScroll.Contains(p)) {
         if (layout.Thumb.Contains(p)) {
             FThumbDrag = true;
@@ -657,6 +693,14 @@ void TcxGrid::MouseMove(TShiftState shift, int x, int y)
     if (FPressed && std::abs(x - FPressedX) > 5)
         FMoving = true;
     TcxGridDBTableView* view = FRootLevel.GridView();
+    if (FHThumbDrag && view) {
+        const TLayout layout = Layout();
+        const int free = layout.HScroll.Width() - layout.HThumb.Width();
+        if (free > 0 && layout.MaxLeft > 0) {
+            const int at = std::clamp(x - FThumbOffset - layout.HScroll.Left, 0, free);
+            view->SetLeftPos(static_cast<int>((static_cast<long long>(at) * layout.MaxLeft + free / 2) / free));
+        }
+    }
     if (FThumbDrag && view) {
         const TLayout layout = Layout();
         const int free = layout.VScroll.Height() - layout.Thumb.Height();
@@ -673,6 +717,7 @@ void TcxGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TCustomControl::MouseUp(button, shift, x, y);
     FSizing = nullptr;
     FThumbDrag = false;
+    FHThumbDrag = false;
     TcxGridDBColumn* pressed = FPressed;
     FPressed = nullptr;
     TcxGridDBTableView* view = FRootLevel.GridView();

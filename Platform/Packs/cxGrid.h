@@ -37,7 +37,7 @@ private:
 // the visible data rows only, footer, filter box) with the painter of its look-and-feel, and
 // taking the mouse and keys: a header click sorts, dragging a header moves its column and
 // dragging its right edge sizes it, a click focuses a row (moving the data set's cursor) and works a check box, link or
-// button, arrows and page keys move the focus, the wheel and the scroll bar scroll.
+// button, arrows and page keys move the focus, the wheel and the scroll bars scroll.
 class TcxGrid : public TCustomControl {
     YJ_CLASS(TcxGrid, TCustomControl)
 public:
@@ -55,8 +55,11 @@ public:
     struct TLayout {
         // VScroll: the scroll bar at the data rows' right while they do not all fit; Thumb its
         // thumb.
-        // Navigator: the record navigator's bar at the bottom, when the view shows one.
-        TRect Header, Data, Footer, FilterBox, VScroll, Thumb, Navigator;
+        // Navigator: the record navigator's bar at the bottom, when the view shows one. HScroll,
+        // HThumb: the scroll bar under the rows while the columns do not fit, scrolling them by
+        // up to MaxLeft pixels.
+        TRect Header, Data, Footer, FilterBox, VScroll, Thumb, Navigator, HScroll, HThumb;
+        int MaxLeft = 0;
         int FullRows = 0;  // rows that fit whole
         int RowHeight = 0;
         std::vector<TcxGridDBColumn*> Columns;
@@ -118,6 +121,7 @@ private:
     bool FMoving = false;
     // While the scroll bar's thumb is dragged: where in the thumb it was taken.
     bool FThumbDrag = false;
+    bool FHThumbDrag = false;
     int FThumbOffset = 0;
     std::unique_ptr<TPopupMenu> FFilterMenu;
     TcxGridDBColumn* FFilterColumn = nullptr;

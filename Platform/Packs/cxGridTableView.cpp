@@ -336,3 +336,12 @@ void TcxGridDBTableView::SetTopRowIndex(int value)
     FTopRow = value;
     Changed();
 }
+
+void TcxGridDBTableView::SetLeftPos(int value)
+{
+    value = std::max(value, 0);
+    if (FLeftPos == value)
+        return;
+    FLeftPos = value;
+    Changed();
+}

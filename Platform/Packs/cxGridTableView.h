@@ -391,6 +391,9 @@ public:
     // The first row shown, kept so that the focused row stays in view.
     int TopRowIndex() const { return FTopRow; }
     void SetTopRowIndex(int value);
+    // How far the columns are scrolled to the left, in pixels (the grid keeps it in range).
+    int LeftPos() const { return FLeftPos; }
+    void SetLeftPos(int value);
 
     std::function<void(TcxGridDBTableView* sender, TcxCanvas* canvas, TcxGridTableDataCellViewInfo* info, bool& done)>
         OnCustomDrawCell;
@@ -423,4 +426,5 @@ private:
     int FUpdateCount = 0;
     bool FChangedWhileLocked = false;
     int FTopRow = 0;
+    int FLeftPos = 0;
 };

@@ -211,6 +211,33 @@ TEST_F(cxGridTest, TheScrollBarAppearsWhenTheRowsDoNotFitAndPagesAndDrags)
     EXPECT_EQ(image.Pixel(layout.VScroll.Left, layout.VScroll.Bottom - 2), ColorToRGB(clBtnShadow)) << "the thumb's frame";
 }
 
+TEST_F(cxGridTest, ColumnsWiderThanTheGridScrollSideways)
+{
+    EXPECT_EQ(Grid->Layout().HScroll.Width(), 0);
+    Name->SetWidth(400);  // 60 + 400 + 70 + 50 + 30 = 610 pixels of columns in 398
+    TcxGrid::TLayout layout = Grid->Layout();
+    ASSERT_GT(layout.HScroll.Width(), 0);
+    EXPECT_EQ(layout.HScroll.Bottom, 199);
+    EXPECT_EQ(layout.Data.Bottom, 199 - 16);
+    EXPECT_EQ(layout.MaxLeft, 610 - 398);
+    EXPECT_EQ(layout.VScroll.Width(), 0) << "three rows still fit";
+    Input::Click(Grid, layout.HScroll.Right - 3, layout.HScroll.Top + 8);
+    EXPECT_EQ(View->LeftPos(), 610 - 398) << "a page, kept within the range";
+    layout = Grid->Layout();
+    EXPECT_EQ(layout.ColumnBounds[0].Left, 1 - (610 - 398));
+    EXPECT_EQ(layout.HThumb.Right, layout.HScroll.Right);
+    // A cell click finds the column under the mouse where it is now.
+    int row;
+    TcxGridDBColumn* column;
+    ASSERT_TRUE(Grid->HitCell(CellPoint(0, 380), row, column));
+    EXPECT_EQ(column, Check);
+    Input::MouseDown(Grid, layout.HThumb.Left + 2, layout.HScroll.Top + 8);
+    Input::MouseMove(Grid, -500, layout.HScroll.Top + 8);
+    Input::MouseUp(Grid, -500, layout.HScroll.Top + 8);
+    EXPECT_EQ(View->LeftPos(), 0);
+    ImageIO::SavePngFile(Paint(), testing::TempDir() + "cxgrid-wide.png");
+}
+
 TEST_F(cxGridTest, TheNavigatorsButtonsMoveTheFocusedRecord)
 {
     View->OptionsView.Navigator = true;
