@@ -27,7 +27,15 @@ std::string_view FieldBytes(std::string_view record, std::size_t offset, std::si
     const std::size_t zero = field.find('\0');
     if (zero != std::string_view::npos)
         field = field.substr(0, zero);
-    return Gbk::CutBytes(field, field.size());
+    // A lead byte whose second byte lies beyond the field is half a character: it goes.
+    std::size_t end = 0;
+    while (end < field.size()) {
+        const std::size_t size = Gbk::CharSize(field, end);
+        if (size == 1 && Gbk::IsLeadByte(static_cast<unsigned char>(field[end])))
+            break;
+        end += size;
+    }
+    return field.substr(0, end);
 }
 
 } // namespace
