@@ -220,9 +220,19 @@ void TDataResourceManager::LoadFile(const std::string& fileName)
 {
     if (!FileExists(fileName))
         return;
+    std::string bytes;
     try {
-        const std::string bytes = ReadWholeFile(fileName);
-        const std::string_view data(bytes);
+        bytes = ReadWholeFile(fileName);
+    } catch (const std::exception& e) {
+        WriteDebugOutput(Format("从[%s]文件中加载数据集失败,原因:", {fileName}) + e.what());
+        return;
+    }
+    LoadData(fileName, bytes);
+}
+
+void TDataResourceManager::LoadData(const std::string& fileName, std::string_view data)
+{
+    try {
         std::size_t at = 0;
         while (at < data.size()) {
             if (data.size() - at < 4)

@@ -59,6 +59,8 @@ public:
     // once it was read whole. The first damaged block ends the file, reported on the debug
     // output as "从[file]文件中加载数据集失败,原因:" and the reason; what was read before stays.
     void LoadFile(const std::string& fileName);
+    // The same for the bytes of a file already read; fileName only names it in the report.
+    void LoadData(const std::string& fileName, std::string_view bytes);
     // The table of that name, or nullptr.
     TMemDataSetEx* Find(const std::string& tableName) const;
     void Clear();
