@@ -340,6 +340,41 @@ TEST_F(SpotTradingTest, TheDealQueryAndPushedWareKindsArrive)
     EXPECT_NE(Host.Data["WareKindInfo"].Text.find("K02|B001|30.20|农产品||玉米"), std::string::npos);
 }
 
+TEST_F(SpotTradingTest, TheServerChecksTheIdentityOfEveryFixedWidthRequest)
+{
+    struct Identity {
+        const char* Name;
+        std::string Trader, Password;
+        std::size_t Shorter;  // bytes left off the layout
+        std::string Code, Text;
+    };
+    const std::vector<Identity> identities = {
+        {"short body", "T0001", Password, 1, "30001", ""},
+        {"unknown trader", "T9999", Password, 0, "10001", "交易员代码不存在"},
+        {"no password", "T0001", "", 0, "10002", "密码不能为空"},
+        {"wrong password", "T0001", "not-the-pw", 0, "10003", "密码错误"},
+    };
+    const std::vector<std::pair<std::uint16_t, std::size_t>> codes = {{5121, 111}, {5122, 111}, {5127, 127},
+                                                                      {5123, 104}, {5377, 68},  {5381, 64}};
+    for (const auto& [code, size] : codes) {
+        for (const Identity& id : identities) {
+            SCOPED_TRACE(std::to_string(code) + " " + id.Name);
+            std::string body(size - id.Shorter, '\0');
+            body.replace(0, 51, std::string(51, ' '));
+            body.replace(0, id.Trader.size(), id.Trader);
+            body.replace(16, id.Password.size(), id.Password);
+            TSocketPacket request(0, code);
+            request.SetBodyText(body);
+            TSocketPacket answer;
+            ASSERT_EQ(Trade->Request(request, &answer), 1) << Trade->GetLastError();
+            EXPECT_EQ(answer.GetReturnCode(), id.Code);
+            if (!id.Text.empty()) {
+                EXPECT_EQ(Gbk::ToUtf8(answer.GetBodyText()), id.Text);
+            }
+        }
+    }
+}
+
 TEST_F(SpotTradingTest, FreeingTheTradingObjectsLeavesNoSharedReference)
 {
     FreeTradeInstances();
