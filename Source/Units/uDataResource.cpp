@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* FileListName = "FileList.ini";
 constexpr const char* FileListSection = "FileList";
-constexpr std::size_t BlockHeaderSize = TableNameSize + 3;
 
 // Reads a block front to back; every read that would pass its end raises EReadError.
 class TBlockReader {

@@ -85,6 +85,8 @@ public:
     // build failed.
     void Execute() override;
     virtual void RefreshList() {}
+    // Also notes a refusal's text for the summary that follows.
+    void HandleAnswer(TSocketPacket& packet) override;
 
     std::uint32_t StartTick() const { return FStartTick; }
 
@@ -94,7 +96,6 @@ protected:
     // 204, then "共有%d笔%s数据 查询用时 %f秒!" or "没有%s数据!" (or nothing, by the preferences),
     // or the refusal's text when the server refused the query.
     void DoAfterReceive() override;
-    void HandleAnswer(TSocketPacket& packet) override;
 
 private:
     std::uint32_t FStartTick = 0;
