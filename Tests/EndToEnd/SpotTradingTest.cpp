@@ -20,6 +20,7 @@
 #include "Platform/Base/DateUtils.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
+#include "Platform/Sys/Sound.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uJQMarketDataBase.h"
 #include "Source/Units/uJQQueryDataBase.h"
@@ -237,8 +238,13 @@ TEST_F(SpotTradingTest, ALimitOrderIsAcceptedWithTheServersOrderNumberAndReporte
 
 TEST_F(SpotTradingTest, AnOrderTheServerRefusesIsReportedAsRefusedWithTheServersText)
 {
+    TRecordingSoundDevice sounds;
+    TSoundDevice* previous = TSoundDevice::Install(&sounds);
     SwitchFault("refuse:5121:E0001#1");
     PlaceOrder("B", "4650.00", 20);
+    TSoundDevice::Install(previous);
+    // The order objects play nothing: the screens choose the sound from the state they hear.
+    EXPECT_TRUE(sounds.Calls().empty());
     const Texts expected = {{tcOrderSending, "发送委托:A001 B A 0 价格4650.00 数量20"},
                             {tcOrderRejected, "委托失败:服务器拒绝(模拟故障)"}};
     EXPECT_EQ(TextsOf(-1), expected);
