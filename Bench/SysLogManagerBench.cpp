@@ -18,11 +18,22 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Platform/Base/DateUtils.h"
+#include "Platform/Base/Files.h"
+#include "Platform/Base/Gbk.h"
 #include "Source/Units/uSysLogManager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The writer opens, appends, flushes and closes its file for every record alone. Its figures
+// stand beside a plain loop doing exactly that on one thread (the baseline of the throughput)
+// and beside an asynchronous spdlog logger (the baseline of what a caller pays per line).
+// The folder is marked private, as the per-user "Logs" folder is.
 
 // Lines per batch: each benchmark iteration queues a batch and, for the throughput figures,
 // waits until the whole batch is in the file.
@@ -38,6 +49,7 @@ const std::string& Folder()
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         auto* made = new std::string(pattern + "/");
+        MarkPrivateFolder(*made);
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(Folder(), ec);
@@ -77,6 +89,30 @@ void BM_SysLogManager_Throughput(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Batch);
 }
 BENCHMARK(BM_SysLogManager_Throughput)->Teardown(RemoveOurFile)->Threads(1)->Threads(4)->UseRealTime();
+
+// The baseline: the same lines (level, 0x01, local time, 0x01, GBK text, CR LF) appended by
+// one thread, each with its own open, write and close.
+void BM_PlainOpenAppendClose_Throughput(benchmark::State& state)
+{
+    const std::string file = Folder() + "PlainLog.Log";
+    for (auto _ : state) {
+        for (int i = 0; i < Batch; ++i) {
+            std::string line = "lgInfo\x01";
+            line += FormatDateTime("yyyy-mm-dd hh:nn:ss", Now());
+            line += '\x01';
+            line += Gbk::FromUtf8(Text);
+            line += "\r\n";
+            int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (fd < 0 || ::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                std::abort();
+            ::close(fd);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Batch);
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+BENCHMARK(BM_PlainOpenAppendClose_Throughput)->UseRealTime();
 
 // What a caller pays per line: the queuing alone, the drain left out of the time.
 void BM_SysLogManager_CallerCost(benchmark::State& state)
@@ -123,7 +159,7 @@ SpdlogRun* Spd = nullptr;
 
 // The same line as ours, level name, 0x01, time, 0x01, text, CR LF; blocking when the queue
 // is full, so spdlog drops nothing either.
-void StartSpdlog(bool flushEachLine)
+void StartSpdlog(const benchmark::State&)
 {
     static std::once_flag pool;
     std::call_once(pool, [] { spdlog::init_thread_pool(8192, 1); });
@@ -133,12 +169,7 @@ void StartSpdlog(bool flushEachLine)
         "%l\x01%Y-%m-%d %H:%M:%S\x01%v", spdlog::pattern_time_type::local, "\r\n"));
     Spd->Logger = std::make_shared<spdlog::async_logger>("bench", Spd->Sink, spdlog::thread_pool(),
                                                          spdlog::async_overflow_policy::block);
-    if (flushEachLine)
-        Spd->Logger->flush_on(spdlog::level::trace);
 }
-
-void StartSpdlogBuffered(const benchmark::State&) { StartSpdlog(false); }
-void StartSpdlogFlushEach(const benchmark::State&) { StartSpdlog(true); }
 
 void StopSpdlog(const benchmark::State&)
 {
@@ -164,34 +195,6 @@ void WaitForSpdlog()
         std::this_thread::yield();
 }
 
-void BM_SpdlogAsync_Throughput(benchmark::State& state)
-{
-    spdlog::async_logger& logger = *Spd->Logger;
-    for (auto _ : state) {
-        Spd->Logged.fetch_add(Batch, std::memory_order_acq_rel);
-        for (int i = 0; i < Batch; ++i)
-            logger.info(Text);
-        WaitForSpdlog();
-    }
-    state.SetItemsProcessed(state.iterations() * Batch);
-}
-// Buffered: the file stays open and lines reach the system when the stdio buffer fills.
-BENCHMARK(BM_SpdlogAsync_Throughput)
-    ->Name("BM_SpdlogAsync_Buffered_Throughput")
-    ->Setup(StartSpdlogBuffered)
-    ->Teardown(StopSpdlog)
-    ->Threads(1)
-    ->Threads(4)
-    ->UseRealTime();
-// Flushed after every line: each line is in the system when written, as ours are.
-BENCHMARK(BM_SpdlogAsync_Throughput)
-    ->Name("BM_SpdlogAsync_FlushEachLine_Throughput")
-    ->Setup(StartSpdlogFlushEach)
-    ->Teardown(StopSpdlog)
-    ->Threads(1)
-    ->Threads(4)
-    ->UseRealTime();
-
 void BM_SpdlogAsync_CallerCost(benchmark::State& state)
 {
     spdlog::async_logger& logger = *Spd->Logger;
@@ -207,8 +210,7 @@ void BM_SpdlogAsync_CallerCost(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Batch);
 }
 BENCHMARK(BM_SpdlogAsync_CallerCost)
-    ->Name("BM_SpdlogAsync_Buffered_CallerCost")
-    ->Setup(StartSpdlogBuffered)
+    ->Setup(StartSpdlog)
     ->Teardown(StopSpdlog)
     ->Threads(1)
     ->Threads(4)

@@ -1,10 +1,14 @@
-// Ini texts from disk and from layouts: any bytes must parse, read back and take a write.
+// Ini texts from disk and from layouts: any bytes must parse, read back and take a write. The
+// only error that may escape is the file's documented EInOutError (a file it cannot take in or
+// write, such as one over 16 MiB); the in-memory ini raises nothing. Anything else escaping
+// ends the run as a crash.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "Platform/Base/Exception.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Base/IniFiles.h"
@@ -42,7 +46,30 @@ void Exercise(TCustomIniFile& ini)
         std::abort();
 }
 
+// The file on disk; true when it refused with the documented error, leaving the bytes alone.
+bool ExerciseFile(const std::string& bytes)
+{
+    WriteWholeFile(ScratchFile(), bytes);
+    try {
+        TIniFile file(ScratchFile());
+        Exercise(file);
+        return false;
+    } catch (const EInOutError&) {
+        if (ReadWholeFile(ScratchFile()) != bytes)
+            std::abort();
+        return true;
+    }
+}
+
 } // namespace
+
+// Once per run, a line over 16 MiB (more than an input may hold): refused, never a crash.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!ExerciseFile("[S]\r\nA=" + std::string((16u << 20) + 1, 'x') + "\r\n"))
+        std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -51,8 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryIniFile memory(Gbk::ToUtf8(bytes));
     Exercise(memory);
 
-    WriteWholeFile(ScratchFile(), bytes);
-    TIniFile file(ScratchFile());
-    Exercise(file);
+    ExerciseFile(bytes);
     return 0;
 }

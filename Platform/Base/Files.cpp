@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,77 @@
 #include "Platform/Base/SysUtils.h"
 
 namespace {
+
+constexpr mode_t PrivateFileMode = 0600;
+constexpr mode_t PrivateFolderMode = 0700;
+
+// The marked private folders as absolute, lexically normal paths without a trailing '/'.
+// Never destroyed: the log writer thread writes files until the process ends.
+struct TPrivateFolders {
+    std::mutex Lock;
+    std::vector<std::string> Folders;
+    std::atomic<bool> Any{false};
+};
+
+TPrivateFolders& PrivateFolders()
+{
+    static auto* folders = new TPrivateFolders;
+    return *folders;
+}
+
+// An absolute path without "." or ".." parts or doubled '/' is normal as it stands; the log
+// writer's paths are, and need no copy through std::filesystem for every line.
+bool IsNormalAbsolute(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] != '/')
+            continue;
+        const char next = path[i + 1];
+        if (next == '/')
+            return false;
+        if (next == '.') {
+            std::size_t end = i + 2;
+            if (end < path.size() && path[end] == '.')
+                ++end;
+            if (end >= path.size() || path[end] == '/')
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string NormalPath(const std::string& path)
+{
+    if (IsNormalAbsolute(path)) {
+        std::string normal = path;
+        while (normal.size() > 1 && normal.back() == '/')
+            normal.pop_back();
+        return normal;
+    }
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path.empty() ? "." : path, ec);
+    std::string normal = (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+bool IsInside(const std::string& path, const std::string& folder)
+{
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/' || folder == "/");
+}
+
+// A folder made or met inside a private folder gets the private mode; another owner's folder
+// keeps its own (chmod fails), which the caller's later file operations will show.
+void MakeFolderPrivate(const std::string& dir)
+{
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != PrivateFolderMode)
+        ::chmod(dir.c_str(), PrivateFolderMode);
+}
 
 TReplaceFaultHook& FaultHook()
 {
@@ -69,9 +142,13 @@ bool WriteAll(int fd, std::string_view bytes)
 
 void WriteFile(const std::string& fileName, std::string_view bytes, int flags, const char* what)
 {
-    FileHandle f(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
+    const TFileAccess access = AccessFor(fileName);
+    FileHandle f(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, CreateModeFor(access)));
     if (f.Get() < 0)
         Fail(what, fileName, errno);
+    // Another owner's file keeps its mode; whether the write succeeds decides the outcome.
+    if (access == TFileAccess::Private)
+        MakePrivate(f.Get());
     if (!WriteAll(f.Get(), bytes))
         Fail(what, fileName, errno);
     if (f.Close() != 0)
@@ -117,6 +194,58 @@ char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 
 } // namespace
 
+bool MarkPrivateFolder(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    const std::string normal = NormalPath(dir);
+    // The same folder reached through links counts as well.
+    std::error_code ec;
+    std::string real = std::filesystem::weakly_canonical(normal, ec).string();
+    while (real.size() > 1 && real.back() == '/')
+        real.pop_back();
+    TPrivateFolders& folders = PrivateFolders();
+    {
+        std::lock_guard guard(folders.Lock);
+        for (const std::string& path : {normal, ec ? normal : real})
+            if (std::find(folders.Folders.begin(), folders.Folders.end(), path) == folders.Folders.end())
+                folders.Folders.push_back(path);
+        folders.Any = true;
+    }
+    if (!ForceDirectories(dir))
+        return false;
+    MakeFolderPrivate(normal);
+    return true;
+}
+
+TFileAccess AccessFor(const std::string& path)
+{
+    TPrivateFolders& folders = PrivateFolders();
+    if (!folders.Any)
+        return TFileAccess::Shared;
+    const std::string normal = NormalPath(path);
+    std::lock_guard guard(folders.Lock);
+    for (const std::string& folder : folders.Folders)
+        if (IsInside(normal, folder))
+            return TFileAccess::Private;
+    return TFileAccess::Shared;
+}
+
+unsigned CreateModeFor(TFileAccess access, bool folder)
+{
+    if (access == TFileAccess::Private)
+        return folder ? PrivateFolderMode : PrivateFileMode;
+    return folder ? 0777 : 0666;
+}
+
+bool MakePrivate(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    return (st.st_mode & 07777) == PrivateFileMode || ::fchmod(fd, PrivateFileMode) == 0;
+}
+
 bool FileExists(const std::string& fileName)
 {
     struct stat st;
@@ -132,8 +261,11 @@ bool ForceDirectories(const std::string& dir)
         return false;
     for (std::size_t p = path.find('/', 1);; p = path.find('/', p + 1)) {
         std::string part = path.substr(0, p);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        const TFileAccess access = AccessFor(part);
+        if (::mkdir(part.c_str(), CreateModeFor(access, true)) != 0 && errno != EEXIST)
             return false;
+        if (access == TFileAccess::Private)
+            MakeFolderPrivate(part);
         if (p == std::string::npos)
             break;
     }
@@ -201,6 +333,11 @@ void SetReplaceFaultHook(TReplaceFaultHook hook) { FaultHook() = std::move(hook)
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes)
 {
+    ReplaceFileAtomically(fileName, bytes, TFileAccess::Shared);
+}
+
+void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes, TFileAccess access)
+{
     std::string target = fileName;
     struct stat st;
     if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -209,6 +346,8 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes)
             target = real;
     }
     const bool hadFile = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (access == TFileAccess::Shared)
+        access = AccessFor(target);
     auto injected = [](std::string_view step) {
         const TReplaceFaultHook& hook = FaultHook();
         if (hook && hook(step)) {
@@ -225,7 +364,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = base + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, CreateModeFor(access));
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -239,7 +378,9 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes)
         ::unlink(temp.c_str());
         Fail("Cannot replace file", fileName, err);
     };
-    if (hadFile)
+    if (access == TFileAccess::Private)
+        MakePrivate(fd);
+    else if (hadFile)
         ::fchmod(fd, st.st_mode & 07777);
     if (injected("write") || !WriteAll(fd, bytes))
         abandon(errno);

@@ -8,6 +8,24 @@
 // callers convert GBK text themselves. Failures to read or write raise EInOutError naming the
 // file and the system's reason.
 
+// Who may read what is created. Everything made inside a private folder (the per-user module
+// folder) is the user's alone: folders 0700, files 0600, whatever the umask, and a file written
+// there again is made 0600 if it was not. Elsewhere folders and files get the usual modes less
+// the umask, and a replaced file keeps the mode it had. Every routine below that creates or
+// writes asks AccessFor; a writer outside this unit must do the same (CreateModeFor and
+// MakePrivate give it the modes).
+enum class TFileAccess { Shared, Private };
+// Creates the folder (and its parents) when missing and marks it private from now on, making it
+// 0700; false when it cannot be made. Marks last for the process.
+bool MarkPrivateFolder(const std::string& dir);
+// Private for a path inside (or equal to) a marked folder; relative paths count from the
+// current folder.
+TFileAccess AccessFor(const std::string& path);
+// The mode to create a file (or, with folder, a folder) with under that access.
+unsigned CreateModeFor(TFileAccess access, bool folder = false);
+// Gives an open file descriptor the private file mode when it has another; false on failure.
+bool MakePrivate(int fd);
+
 // Regular files only (a folder of that name does not count).
 bool FileExists(const std::string& fileName);
 bool DirectoryExists(const std::string& dir);
@@ -25,7 +43,9 @@ void AppendToFile(const std::string& fileName, std::string_view bytes);
 // Writes a temporary file in the same folder, syncs it and renames it over fileName, keeping
 // the old file's permissions. On any failure the old file stays as it was and the temporary
 // file is removed. A symbolic link stays a link: the file it points at is replaced.
+// Private access makes the new file 0600 wherever it lies (the trader's own stores).
 void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes);
+void ReplaceFileAtomically(const std::string& fileName, std::string_view bytes, TFileAccess access);
 
 // Tests only: asked before each step of ReplaceFileAtomically ("write", "sync", "rename");
 // answering true makes that step fail as an I/O error would. nullptr removes the hook.

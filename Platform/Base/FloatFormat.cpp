@@ -331,6 +331,9 @@ std::string ApplyPicture(std::string_view section, const TPicture& pic, const TD
             for (int k = 0; k < intPlaces; ++k)
                 intDigits += digitAt(k);
             exponent = d.Exponent - intPlaces;
+        } else if (intPlaces > 0) {
+            // Zero still shows one integer digit before its exponent ("0E0").
+            intDigits = "0";
         }
         for (int k = 0; k < fracPlaces; ++k)
             fracDigits += digitAt(intPlaces + k);

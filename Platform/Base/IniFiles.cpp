@@ -191,6 +191,14 @@ TDocLine MakeLineFromText(const std::string& text)
     return MakeLine(Gbk::FromUtf8(text));
 }
 
+// The profile reader drops one pair of matching quotes around a value: q="a b" reads a b.
+std::string ProfileValue(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool HasLineBreak(std::string_view text)
 {
     return text.find_first_of("\r\n") != std::string_view::npos;
@@ -337,7 +345,14 @@ void TIniFileDocument::Commit(std::vector<TDocLine> lines)
 {
     if (!FReadError.empty())
         throw EInOutError("Cannot update ini file " + FPath + ": it " + FReadError);
+    std::size_t size = 0;
+    for (const TDocLine& line : lines)
+        size += line.Raw.size() + 2;
+    // A file this size would read back as empty, losing every other line with it.
+    if (size > MaxIniFileSize)
+        throw EInOutError("Cannot update ini file " + FPath + ": it would be too large for an ini file");
     std::string bytes;
+    bytes.reserve(size);
     for (const TDocLine& line : lines) {
         bytes += line.Raw;
         bytes += "\r\n";
@@ -409,7 +424,7 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     const std::size_t line = FDocument->FindKey(header, Ident);
     if (line == std::string::npos)
         return Default;
-    return FDocument->Lines()[line].Parsed.Value;
+    return ProfileValue(FDocument->Lines()[line].Parsed.Value);
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
@@ -454,7 +469,7 @@ void ListSection(TIniFileDocument& document, const std::string& section, TString
     if (header == std::string::npos)
         return;
     for (const IniText::TLine* line : document.SectionEntries(header))
-        strings.Add(withValues ? line->Name + "=" + line->Value : line->Name);
+        strings.Add(withValues ? line->Name + "=" + ProfileValue(line->Value) : line->Name);
 }
 
 } // namespace

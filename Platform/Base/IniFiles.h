@@ -92,11 +92,13 @@ private:
 class TIniFileDocument;
 
 // An ini file on disk with the Windows profile rules: names ignore case, the file is GBK
-// with CRLF line ends, the first of duplicate keys or sections counts, and every write goes
+// with CRLF line ends, the first of duplicate keys or sections counts, a value written between
+// one pair of matching quotes (" or ') reads without them, and every write goes
 // straight to disk by replacing the file whole, keeping its other lines and comments.
 // Every object opened on the same path shares one view of the file, which is read again
-// whenever the file changes on disk. A write that cannot reach the disk raises EInOutError
-// and leaves the file and the view as they were.
+// whenever the file changes on disk. A file over 16 MiB reads as empty. A write that cannot
+// reach the disk, or would make the file larger than that, raises EInOutError and leaves the
+// file and the view as they were.
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const std::string& FileName);

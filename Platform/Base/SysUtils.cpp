@@ -108,10 +108,14 @@ int AnsiCompareText(std::string_view a, std::string_view b)
 
 int AnsiCompareStr(std::string_view a, std::string_view b)
 {
-    if (IsAscii(a) && IsAscii(b))
-        return CompareStr(a, b);
-    int r = CompareStr(Gbk::FromUtf8(a), Gbk::FromUtf8(b));
-    return r != 0 ? r : CompareStr(a, b);
+    if (int r = AnsiCompareText(a, b); r != 0)
+        return r;
+    // Equal but for the case of ASCII letters: the first such letter decides, lower case first.
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i] >= 'a' && a[i] <= 'z' ? -1 : 1;
+    return CompareStr(a, b);
 }
 
 bool StartsText(std::string_view subText, std::string_view text)

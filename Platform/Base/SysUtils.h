@@ -27,6 +27,8 @@ inline std::string AnsiUpperCase(std::string_view s) { return UpperCase(s); }
 inline std::string AnsiLowerCase(std::string_view s) { return LowerCase(s); }
 int AnsiCompareText(std::string_view a, std::string_view b);
 inline bool AnsiSameText(std::string_view a, std::string_view b) { return SameText(a, b); }
+// The case-sensitive collation: AnsiCompareText first; texts equal but for letter case are
+// ordered by their first differing letter, lower case first ("a" < "A" < "b" < "B").
 int AnsiCompareStr(std::string_view a, std::string_view b);
 
 bool StartsText(std::string_view subText, std::string_view text);

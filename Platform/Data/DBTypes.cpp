@@ -142,3 +142,25 @@ bool CellFitsType(const TCell& cell, TFieldType type)
     }
     return false;
 }
+
+TCellView ViewOf(const TCell& cell)
+{
+    switch (cell.index()) {
+    case 1: return std::get<std::int64_t>(cell);
+    case 2: return std::get<double>(cell);
+    case 3: return std::get<bool>(cell);
+    case 4: return std::string_view(std::get<std::string>(cell));
+    default: return {};
+    }
+}
+
+TCell CellOf(const TCellView& view)
+{
+    switch (view.index()) {
+    case 1: return std::get<std::int64_t>(view);
+    case 2: return std::get<double>(view);
+    case 3: return std::get<bool>(view);
+    case 4: return std::string(std::get<std::string_view>(view));
+    default: return {};
+    }
+}

@@ -68,6 +68,11 @@ enum TDataEvent : std::uint8_t {
 // for the integers, the raw ten-thousandths for Currency and BCD, days for the date types.
 // An empty cell is null.
 using TCell = std::variant<std::monostate, std::int64_t, double, bool, std::string>;
+// A stored value as the table lends it out: the same alternatives, a text as a view into the
+// table's storage, good until the table next changes.
+using TCellView = std::variant<std::monostate, std::int64_t, double, bool, std::string_view>;
+TCellView ViewOf(const TCell& cell);
+TCell CellOf(const TCellView& view);
 
 // The kind of cell a field type keeps.
 enum class TCellKind : std::uint8_t { Text, Integer, Float, Boolean, Money, DateTime };

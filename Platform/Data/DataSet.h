@@ -125,8 +125,8 @@ protected:
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;
     // The value of field index in the record the fields show (the edit buffer while editing);
-    // nullptr without one.
-    virtual const TCell* GetFieldData(int index) const = 0;
+    // null without one. A text is good until the data set next changes.
+    virtual TCellView GetFieldData(int index) const = 0;
     // Writes field index of the edit buffer; the state is checked already.
     virtual void SetFieldData(int index, TCell value) = 0;
 

@@ -25,14 +25,14 @@ int DefaultDisplayWidth(TFieldType type, int size)
     }
 }
 
-[[noreturn]] void InvalidText(const std::string& text, const char* what, const std::string& fieldName)
+[[noreturn]] void InvalidText(std::string_view text, const char* what, const std::string& fieldName)
 {
-    throw EConvertError("'" + text + "' is not a valid " + what + " value for field '" + fieldName + "'");
+    throw EConvertError("'" + std::string(text) + "' is not a valid " + what + " value for field '" + fieldName + "'");
 }
 
 // A string field's text read as a number; a text that is none raises EConvertError.
 template <typename T>
-T ParsedText(const std::string& text, bool (*tryParse)(std::string_view, T&) noexcept, const char* what,
+T ParsedText(std::string_view text, bool (*tryParse)(std::string_view, T&) noexcept, const char* what,
              const std::string& fieldName)
 {
     T value;
@@ -78,10 +78,9 @@ std::string TField::ClassName() const
     }
 }
 
-const TCell* TField::Cell() const
+TCellView TField::Cell() const
 {
-    const TCell* c = FDataSet ? FDataSet->GetFieldData(FIndex) : nullptr;
-    return c && !std::holds_alternative<std::monostate>(*c) ? c : nullptr;
+    return FDataSet ? FDataSet->GetFieldData(FIndex) : TCellView();
 }
 
 void TField::Store(TCell value)
@@ -96,7 +95,7 @@ void TField::AccessError(const char* typeName) const
 
 bool TField::IsNull() const
 {
-    return Cell() == nullptr;
+    return Cell().index() == 0;
 }
 
 void TField::Clear()
@@ -107,8 +106,8 @@ void TField::Clear()
 
 std::string TField::AsString() const
 {
-    const TCell* c = Cell();
-    return c ? FieldConvert::CellText(FDataType, *c) : std::string();
+    const TCellView c = Cell();
+    return FieldConvert::CellText(FDataType, c);
 }
 
 void TField::SetAsString(std::string_view value)
@@ -119,23 +118,23 @@ void TField::SetAsString(std::string_view value)
 
 int TField::AsInteger() const
 {
-    const TCell* c = Cell();
-    if (!c)
+    const TCellView c = Cell();
+    if (c.index() == 0)
         return 0;
     switch (CellKindOf(FDataType)) {
     case TCellKind::Text:
-        return CheckedInt(ParsedText<std::int64_t>(std::get<std::string>(*c), TryStrToInt64, "integer", FFieldName),
+        return CheckedInt(ParsedText<std::int64_t>(std::get<std::string_view>(c), TryStrToInt64, "integer", FFieldName),
                           FFieldName);
-    case TCellKind::Integer: return CheckedInt(std::get<std::int64_t>(*c), FFieldName);
+    case TCellKind::Integer: return CheckedInt(std::get<std::int64_t>(c), FFieldName);
     case TCellKind::Float: {
-        double d = std::get<double>(*c);
+        double d = std::get<double>(c);
         try {
             return CheckedInt(Round(d), FFieldName);
         } catch (const EInvalidOperation&) {
             throw EConvertError(FloatToStr(d) + " is not a valid integer value for field '" + FFieldName + "'");
         }
     }
-    case TCellKind::Money: return CheckedInt(Round(Currency::FromRaw(std::get<std::int64_t>(*c))), FFieldName);
+    case TCellKind::Money: return CheckedInt(Round(Currency::FromRaw(std::get<std::int64_t>(c))), FFieldName);
     case TCellKind::Boolean:
     case TCellKind::DateTime: break;
     }
@@ -149,15 +148,15 @@ void TField::SetAsInteger(int value)
 
 double TField::AsFloat() const
 {
-    const TCell* c = Cell();
-    if (!c)
+    const TCellView c = Cell();
+    if (c.index() == 0)
         return 0.0;
     switch (CellKindOf(FDataType)) {
-    case TCellKind::Text: return ParsedText<double>(std::get<std::string>(*c), TryStrToFloat, "floating point", FFieldName);
-    case TCellKind::Integer: return static_cast<double>(std::get<std::int64_t>(*c));
+    case TCellKind::Text: return ParsedText<double>(std::get<std::string_view>(c), TryStrToFloat, "floating point", FFieldName);
+    case TCellKind::Integer: return static_cast<double>(std::get<std::int64_t>(c));
     case TCellKind::Float:
-    case TCellKind::DateTime: return std::get<double>(*c);
-    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(*c)).ToDouble();
+    case TCellKind::DateTime: return std::get<double>(c);
+    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(c)).ToDouble();
     case TCellKind::Boolean: break;
     }
     AccessError("Float");
@@ -170,16 +169,16 @@ void TField::SetAsFloat(double value)
 
 Currency TField::AsCurrency() const
 {
-    const TCell* c = Cell();
-    if (!c)
+    const TCellView c = Cell();
+    if (c.index() == 0)
         return {};
     switch (CellKindOf(FDataType)) {
-    case TCellKind::Text: return ParsedText<Currency>(std::get<std::string>(*c), TryStrToCurr, "floating point", FFieldName);
-    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(*c));
+    case TCellKind::Text: return ParsedText<Currency>(std::get<std::string_view>(c), TryStrToCurr, "floating point", FFieldName);
+    case TCellKind::Money: return Currency::FromRaw(std::get<std::int64_t>(c));
     case TCellKind::Integer:
     case TCellKind::Float:
     case TCellKind::DateTime: {
-        TCell money = FieldConvert::CellFromValue(ftCurrency, FieldConvert::CellValue(FDataType, *c), FFieldName);
+        TCell money = FieldConvert::CellFromValue(ftCurrency, FieldConvert::CellValue(FDataType, c), FFieldName);
         return Currency::FromRaw(std::get<std::int64_t>(money));
     }
     case TCellKind::Boolean: break;
@@ -194,15 +193,15 @@ void TField::SetAsCurrency(Currency value)
 
 bool TField::AsBoolean() const
 {
-    const TCell* c = Cell();
-    if (!c)
+    const TCellView c = Cell();
+    if (c.index() == 0)
         return false;
     switch (CellKindOf(FDataType)) {
     case TCellKind::Text: {
-        const std::string& s = std::get<std::string>(*c);
+        const std::string_view s = std::get<std::string_view>(c);
         return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
     }
-    case TCellKind::Boolean: return std::get<bool>(*c);
+    case TCellKind::Boolean: return std::get<bool>(c);
     default: break;
     }
     AccessError("Boolean");
@@ -220,16 +219,16 @@ void TField::SetAsBoolean(bool value)
 
 TDateTime TField::AsDateTime() const
 {
-    const TCell* c = Cell();
-    if (!c)
+    const TCellView c = Cell();
+    if (c.index() == 0)
         return 0.0;
     switch (CellKindOf(FDataType)) {
     case TCellKind::Text: {
-        const std::string& s = std::get<std::string>(*c);
+        const std::string_view s = std::get<std::string_view>(c);
         TCell moment = FieldConvert::CellFromText(ftDateTime, s, FFieldName);
         return std::get<double>(moment);
     }
-    case TCellKind::DateTime: return std::get<double>(*c);
+    case TCellKind::DateTime: return std::get<double>(c);
     default: break;
     }
     AccessError("DateTime");
@@ -242,8 +241,8 @@ void TField::SetAsDateTime(TDateTime value)
 
 TFieldValue TField::Value() const
 {
-    const TCell* c = Cell();
-    return c ? FieldConvert::CellValue(FDataType, *c) : TFieldValue();
+    const TCellView c = Cell();
+    return FieldConvert::CellValue(FDataType, c);
 }
 
 void TField::SetValue(const TFieldValue& value)
@@ -254,12 +253,12 @@ void TField::SetValue(const TFieldValue& value)
 
 std::string TField::DisplayText() const
 {
-    const TCell* c = Cell();
+    const TCellView c = Cell();
     if (FDataType == ftGraphic)
-        return c ? "(GRAPHIC)" : "(graphic)";
+        return c.index() != 0 ? "(GRAPHIC)" : "(graphic)";
     if (FDataType == ftBlob)
-        return c ? "(BLOB)" : "(blob)";
-    if (FDataType == ftCurrency && c)
-        return CurrToStrF(Currency::FromRaw(std::get<std::int64_t>(*c)), ffCurrency, 2);
+        return c.index() != 0 ? "(BLOB)" : "(blob)";
+    if (FDataType == ftCurrency && c.index() != 0)
+        return CurrToStrF(Currency::FromRaw(std::get<std::int64_t>(c)), ffCurrency, 2);
     return AsString();
 }

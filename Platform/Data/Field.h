@@ -83,7 +83,7 @@ public:
 
 private:
     friend class TDataSet;
-    const TCell* Cell() const;
+    TCellView Cell() const;
     void Store(TCell value);
     [[noreturn]] void AccessError(const char* typeName) const;
 

@@ -76,10 +76,10 @@ double DateTimeForType(TFieldType type, double value)
     return value;
 }
 
-std::string CellText(TFieldType type, const TCell& cell)
+std::string CellText(TFieldType type, const TCellView& cell)
 {
-    if (const auto* s = std::get_if<std::string>(&cell))
-        return *s;
+    if (const auto* s = std::get_if<std::string_view>(&cell))
+        return std::string(*s);
     if (const auto* i = std::get_if<std::int64_t>(&cell))
         return CellKindOf(type) == TCellKind::Money ? CurrToStr(Currency::FromRaw(*i)) : IntToStr(*i);
     if (const auto* b = std::get_if<bool>(&cell))
@@ -204,9 +204,9 @@ TCell CellFromValue(TFieldType type, const TFieldValue& value, std::string_view 
     return {};
 }
 
-TFieldValue CellValue(TFieldType type, const TCell& cell)
+TFieldValue CellValue(TFieldType type, const TCellView& cell)
 {
-    if (const auto* s = std::get_if<std::string>(&cell))
+    if (const auto* s = std::get_if<std::string_view>(&cell))
         return TFieldValue(*s);
     if (const auto* i = std::get_if<std::int64_t>(&cell))
         return CellKindOf(type) == TCellKind::Money ? TFieldValue(Currency::FromRaw(*i)) : TFieldValue(static_cast<long long>(*i));
@@ -217,15 +217,15 @@ TFieldValue CellValue(TFieldType type, const TCell& cell)
     return {};
 }
 
-int CompareCells(TFieldType type, const TCell& a, const TCell& b, bool caseInsensitive)
+int CompareCells(TFieldType type, const TCellView& a, const TCellView& b, bool caseInsensitive)
 {
     (void)type;
     const bool an = std::holds_alternative<std::monostate>(a);
     const bool bn = std::holds_alternative<std::monostate>(b);
     if (an || bn)
         return an == bn ? 0 : an ? -1 : 1;
-    if (const auto* sa = std::get_if<std::string>(&a)) {
-        const auto* sb = std::get_if<std::string>(&b);
+    if (const auto* sa = std::get_if<std::string_view>(&a)) {
+        const auto* sb = std::get_if<std::string_view>(&b);
         if (!sb)
             return 0;
         return caseInsensitive ? AnsiCompareText(*sa, *sb) : AnsiCompareStr(*sa, *sb);

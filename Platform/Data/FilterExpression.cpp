@@ -6,6 +6,7 @@
 #include "Platform/Base/NumConv.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Data/FieldConvert.h"
+#include "Platform/Data/RecordStore.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ struct TFilterExpression::TNode {
     bool Prefix = false; // = / <> against a literal ending in '*'
     std::string Pattern;
 
-    bool Eval(const std::vector<TCell>& record) const;
+    bool Eval(const TFilterExpression::TRow& record) const;
 };
 
 namespace {
@@ -477,25 +478,24 @@ private:
     int FOperators = 0;
 };
 
-const TCell& CellOf(const std::vector<TCell>& record, int index)
+TCellView CellOf(const TFilterExpression::TRow& record, int index)
 {
-    static const TCell null;
-    return index >= 0 && static_cast<std::size_t>(index) < record.size() ? record[static_cast<std::size_t>(index)] : null;
+    return index >= 0 && index < record.Count ? record.Cells[index].View() : TCellView();
 }
 
-bool IsNullCell(const TCell& c)
+bool IsNullCell(const TCellView& c)
 {
     return std::holds_alternative<std::monostate>(c);
 }
 
 // The operand as text; a null text field reads as ''. False for a null of another type.
-bool TextOf(const TOperand& o, const std::vector<TCell>& record, std::string& out)
+bool TextOf(const TOperand& o, const TFilterExpression::TRow& record, std::string& out)
 {
     if (!o.IsField) {
         out = o.Text;
         return true;
     }
-    const TCell& c = CellOf(record, o.Field);
+    const TCellView c = CellOf(record, o.Field);
     if (IsNullCell(c)) {
         out.clear();
         return CellKindOf(o.Type) == TCellKind::Text;
@@ -504,13 +504,13 @@ bool TextOf(const TOperand& o, const std::vector<TCell>& record, std::string& ou
     return true;
 }
 
-bool NumberOf(const TOperand& o, const std::vector<TCell>& record, long double& out)
+bool NumberOf(const TOperand& o, const TFilterExpression::TRow& record, long double& out)
 {
     if (!o.IsField) {
         out = o.Number;
         return !o.Null;
     }
-    const TCell& c = CellOf(record, o.Field);
+    const TCellView c = CellOf(record, o.Field);
     if (const auto* i = std::get_if<std::int64_t>(&c)) {
         out = CellKindOf(o.Type) == TCellKind::Money ? static_cast<long double>(*i) / 10000.0L : static_cast<long double>(*i);
         return true;
@@ -537,7 +537,7 @@ bool Holds(TOp op, int cmp)
 
 } // namespace
 
-bool TFilterExpression::TNode::Eval(const std::vector<TCell>& record) const
+bool TFilterExpression::TNode::Eval(const TFilterExpression::TRow& record) const
 {
     switch (Kind) {
     case TKind::And:
@@ -584,7 +584,8 @@ bool TFilterExpression::TNode::Eval(const std::vector<TCell>& record) const
                 v = o.Bool;
                 return !o.Null;
             }
-            const auto* b = std::get_if<bool>(&CellOf(record, o.Field));
+            const TCellView c = CellOf(record, o.Field);
+            const auto* b = std::get_if<bool>(&c);
             if (b)
                 v = *b;
             return b != nullptr;
@@ -598,7 +599,8 @@ bool TFilterExpression::TNode::Eval(const std::vector<TCell>& record) const
         // A float field against a literal: the literal read as a double, as the field was.
         const TOperand& field = A.IsField ? A : B;
         const TOperand& lit = A.IsField ? B : A;
-        const auto* d = std::get_if<double>(&CellOf(record, field.Field));
+        const TCellView c = CellOf(record, field.Field);
+        const auto* d = std::get_if<double>(&c);
         if (!d || std::isnan(*d) || lit.Null)
             return false;
         int cmp = *d < lit.Double ? -1 : *d > lit.Double ? 1 : 0;
@@ -627,7 +629,7 @@ std::unique_ptr<TFilterExpression> TFilterExpression::Parse(std::string_view tex
 
 TFilterExpression::~TFilterExpression() = default;
 
-bool TFilterExpression::Matches(const std::vector<TCell>& record) const
+bool TFilterExpression::Matches(const TStoredCell* record, int fieldCount) const
 {
-    return FRoot->Eval(record);
+    return FRoot->Eval(TRow{record, fieldCount});
 }

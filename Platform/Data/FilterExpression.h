@@ -19,6 +19,8 @@
 // GBK order, case-sensitively unless foCaseInsensitive. With = and <>, a text literal ending
 // in '*' compares as a prefix unless foNoPartialCompare. LIKE takes % (any run) and _ (one
 // character). A null text reads as ''; a null of another type satisfies no comparison.
+struct TStoredCell;
+
 class TFilterExpression {
 public:
     struct TFieldInfo {
@@ -33,9 +35,14 @@ public:
                                                     TFilterOptions options);
     ~TFilterExpression();
 
-    bool Matches(const std::vector<TCell>& record) const;
+    // record: the fieldCount cells of one stored record, in field order.
+    bool Matches(const TStoredCell* record, int fieldCount) const;
 
     struct TNode;
+    struct TRow {
+        const TStoredCell* Cells;
+        int Count;
+    };
 
 private:
     TFilterExpression() = default;

@@ -1,20 +1,15 @@
 #include "Platform/Data/MemTable.h"
 
 #include <algorithm>
-#include <atomic>
+#include <iterator>
 
 #include "Platform/Base/NumConv.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Data/FieldConvert.h"
+#include "Platform/Data/RecordIds.h"
 
 namespace {
 
-// Record ids are unique across tables, so a bookmark of one table is never valid in another.
-std::uint64_t NextRecordId()
-{
-    static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
 
 std::vector<std::string> SplitNames(std::string_view names)
 {
@@ -32,9 +27,19 @@ std::vector<std::string> SplitNames(std::string_view names)
     return out;
 }
 
+bool IsNull(const TCellView& c)
+{
+    return std::holds_alternative<std::monostate>(c);
+}
+
 bool IsNull(const TCell& c)
 {
     return std::holds_alternative<std::monostate>(c);
+}
+
+bool SameCell(const TStoredCell& stored, const TCell& cell)
+{
+    return stored.View() == ViewOf(cell);
 }
 
 } // namespace
@@ -101,6 +106,7 @@ void TMemTable::CreateDataSet()
     ParseFilter(infos);
     BindFields(FieldDefs());
     FRows.clear();
+    FStore.Reset(FieldCount());
     Open();
 }
 
@@ -124,6 +130,7 @@ void TMemTable::InternalClose()
     FBuffer.clear();
     FRows.clear();
     FView.clear();
+    FStore.Reset(FieldCount());
     FCurrent = -1;
     FSort.clear();
     FFilterExpr.reset();
@@ -135,6 +142,7 @@ void TMemTable::EmptyDataSet()
     DiscardEdit();
     FRows.clear();
     FView.clear();
+    FStore.Reset(FieldCount());
     Settle(0);
     DataEvent(deDataSetChange);
 }
@@ -158,8 +166,13 @@ TDataPacket TMemTable::Data() const
     }
     if (Active()) {
         packet.Rows.reserve(FRows.size());
-        for (const auto& r : FRows)
-            packet.Rows.push_back(r->Cells);
+        for (const TRecord* r : FRows) {
+            std::vector<TCell> row;
+            row.reserve(static_cast<std::size_t>(FieldCount()));
+            for (int i = 0; i < FieldCount(); ++i)
+                row.push_back(CellOf(r->Cells[i].View()));
+            packet.Rows.push_back(std::move(row));
+        }
     }
     return packet;
 }
@@ -181,14 +194,22 @@ void TMemTable::SetData(const TDataPacket& packet)
     ResolveSort(infos);
     ParseFilter(infos);
 
-    std::vector<std::unique_ptr<TRecord>> rows;
+    TRecordStore store;
+    store.Reset(defs.Count());
+    store.Reserve(packet.Rows.size());
+    std::vector<TRecord*> rows;
     rows.reserve(packet.Rows.size());
-    for (const auto& row : packet.Rows)
-        rows.push_back(std::make_unique<TRecord>(TRecord{NextRecordId(), row}));
+    for (const auto& row : packet.Rows) {
+        TRecord* r = store.New(NextRecordId());
+        for (int i = 0; i < defs.Count(); ++i)
+            store.Assign(*r, i, row[static_cast<std::size_t>(i)]);
+        rows.push_back(r);
+    }
 
     if (Active() && FieldsMatch(defs)) {
         DiscardEdit();
         FieldDefs() = defs;
+        FStore = std::move(store);
         FRows = std::move(rows);
         RebuildView();
         Settle(0);
@@ -199,6 +220,7 @@ void TMemTable::SetData(const TDataPacket& packet)
     Close();
     FieldDefs() = defs;
     BindFields(defs);
+    FStore = std::move(store);
     FRows = std::move(rows);
     Open();
 }
@@ -319,7 +341,7 @@ int TMemTable::ViewIndexOf(std::uint64_t id) const
 int TMemTable::StoredIndexOf(const TRecord* record) const
 {
     for (std::size_t i = 0; i < FRows.size(); ++i)
-        if (FRows[i].get() == record)
+        if (FRows[i] == record)
             return static_cast<int>(i);
     return -1;
 }
@@ -346,14 +368,14 @@ void TMemTable::GotoBookmark(const TBookmark& bookmark)
     MoveTo(index);
 }
 
-const TCell* TMemTable::GetFieldData(int index) const
+TCellView TMemTable::GetFieldData(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        return nullptr;
+        return {};
     if (State() == dsEdit || State() == dsInsert)
-        return static_cast<std::size_t>(index) < FBuffer.size() ? &FBuffer[static_cast<std::size_t>(index)] : nullptr;
+        return static_cast<std::size_t>(index) < FBuffer.size() ? ViewOf(FBuffer[static_cast<std::size_t>(index)]) : TCellView();
     const TRecord* r = Active() ? Current() : nullptr;
-    return r ? &r->Cells[static_cast<std::size_t>(index)] : nullptr;
+    return r ? r->Cells[index].View() : TCellView();
 }
 
 void TMemTable::SetFieldData(int index, TCell value)
@@ -415,22 +437,32 @@ void TMemTable::Edit()
     }
     FSavedBof = Bof();
     FSavedEof = Eof();
-    FBuffer = r->Cells;
+    FBuffer.clear();
+    FBuffer.reserve(static_cast<std::size_t>(FieldCount()));
+    for (int i = 0; i < FieldCount(); ++i)
+        FBuffer.push_back(CellOf(r->Cells[i].View()));
     SetModified(false);
     SetState(dsEdit);
     DataEvent(deRecordChange);
 }
 
+void TMemTable::StoreCells(TRecord& record, const std::vector<TCell>& cells)
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!SameCell(record.Cells[i], cells[static_cast<std::size_t>(i)]))
+            FStore.Assign(record, i, cells[static_cast<std::size_t>(i)]);
+}
+
 bool TMemTable::Passes(const TRecord& record) const
 {
-    return !FFilterExpr || FFilterExpr->Matches(record.Cells);
+    return !FFilterExpr || FFilterExpr->Matches(record.Cells, FieldCount());
 }
 
 int TMemTable::CompareRecords(const TRecord& a, const TRecord& b) const
 {
     for (const TSortKey& k : FSort) {
         const auto i = static_cast<std::size_t>(k.Field);
-        int c = FieldConvert::CompareCells(k.Type, a.Cells[i], b.Cells[i], k.CaseInsensitive);
+        int c = FieldConvert::CompareCells(k.Type, a.Cells[i].View(), b.Cells[i].View(), k.CaseInsensitive);
         if (c != 0)
             return k.Descending ? -c : c;
     }
@@ -450,7 +482,7 @@ void TMemTable::Post()
     CheckActive();
     if (State() == dsEdit) {
         TRecord* r = Current();
-        r->Cells = std::move(FBuffer);
+        StoreCells(*r, FBuffer);
         FBuffer.clear();
         SetCursorFlags(FSavedBof, FSavedEof);
         if (!Identity()) {
@@ -465,12 +497,12 @@ void TMemTable::Post()
             }
         }
     } else if (State() == dsInsert) {
-        auto owned = std::make_unique<TRecord>(TRecord{NextRecordId(), std::move(FBuffer)});
-        TRecord* r = owned.get();
+        TRecord* r = FStore.New(NextRecordId());
+        StoreCells(*r, FBuffer);
         FBuffer.clear();
         const bool atEnd = FAppending || !Current();
         const int stored = atEnd ? static_cast<int>(FRows.size()) : Identity() ? FCurrent : StoredIndexOf(Current());
-        FRows.insert(FRows.begin() + stored, std::move(owned));
+        FRows.insert(FRows.begin() + stored, r);
         if (Identity() || Passes(*r)) {
             const int pos = !FSort.empty() ? SortedPosition(*r) : atEnd ? static_cast<int>(FView.size()) : FCurrent;
             FView.insert(FView.begin() + pos, r);
@@ -510,7 +542,46 @@ void TMemTable::Delete()
     const int stored = Identity() ? at : StoredIndexOf(r);
     FView.erase(FView.begin() + at);
     FRows.erase(FRows.begin() + stored);
+    FStore.Release(r);
     Settle(at);
+    DataEvent(deDataSetChange);
+}
+
+void TMemTable::AppendStored(const std::vector<TRecord*>& records)
+{
+    if (records.empty())
+        return;
+    FRows.insert(FRows.end(), records.begin(), records.end());
+    // As Post of each would place them: at the end, or after the records of equal key.
+    const TRecord* last = nullptr;
+    if (Identity()) {
+        FView.insert(FView.end(), records.begin(), records.end());
+        last = records.back();
+    } else {
+        std::vector<TRecord*> passing;
+        passing.reserve(records.size());
+        for (TRecord* r : records)
+            if (Passes(*r))
+                passing.push_back(r);
+        if (!passing.empty()) {
+            last = passing.back();
+            if (FSort.empty()) {
+                FView.insert(FView.end(), passing.begin(), passing.end());
+            } else {
+                auto less = [this](const TRecord* a, const TRecord* b) { return CompareRecords(*a, *b) < 0; };
+                std::stable_sort(passing.begin(), passing.end(), less);
+                std::vector<TRecord*> merged;
+                merged.reserve(FView.size() + passing.size());
+                std::merge(FView.begin(), FView.end(), passing.begin(), passing.end(), std::back_inserter(merged), less);
+                FView = std::move(merged);
+            }
+        }
+    }
+    if (last != nullptr) {
+        const auto at = FView.back() == last ? FView.end() - 1 : std::find(FView.begin(), FView.end(), last);
+        FCurrent = static_cast<int>(at - FView.begin());
+        SetCursorFlags(false, false);
+    }
     DataEvent(deDataSetChange);
 }
 
@@ -555,10 +626,10 @@ bool TMemTable::Locate(std::string_view keyFields, const std::vector<TFieldValue
 
     auto matches = [&](const TRecord& r) {
         for (const TKey& k : keys) {
-            const TCell& c = r.Cells[static_cast<std::size_t>(k.Field)];
+            const TCellView c = r.Cells[k.Field].View();
             if (k.Text) {
-                const std::string* s = std::get_if<std::string>(&c);
-                std::string_view text = s ? std::string_view(*s) : std::string_view();
+                const std::string_view* s = std::get_if<std::string_view>(&c);
+                std::string_view text = s ? *s : std::string_view();
                 std::string_view key = k.TextValue;
                 if (partial) {
                     if (text.size() < key.size())
@@ -568,7 +639,7 @@ bool TMemTable::Locate(std::string_view keyFields, const std::vector<TFieldValue
                 if (ci ? !SameText(text, key) : text != key)
                     return false;
             } else if (IsNull(k.Value) != IsNull(c) ||
-                       FieldConvert::CompareCells(k.Type, c, k.Value, false) != 0) {
+                       FieldConvert::CompareCells(k.Type, c, ViewOf(k.Value), false) != 0) {
                 return false;
             }
         }
@@ -587,9 +658,9 @@ void TMemTable::RebuildView()
 {
     FView.clear();
     FView.reserve(FRows.size());
-    for (const auto& r : FRows)
+    for (TRecord* r : FRows)
         if (Passes(*r))
-            FView.push_back(r.get());
+            FView.push_back(r);
     if (FSort.empty())
         return;
 
@@ -607,8 +678,10 @@ void TMemTable::RebuildView()
     for (TRecord* r : FView) {
         TEntry e{r, {}};
         for (std::size_t k : textKeys) {
-            const auto* s = std::get_if<std::string>(&r->Cells[static_cast<std::size_t>(FSort[k].Field)]);
-            e.Keys.push_back(s ? FieldConvert::TextSortKey(*s, FSort[k].CaseInsensitive) : std::string());
+            const TStoredCell& c = r->Cells[FSort[k].Field];
+            e.Keys.push_back(c.Tag == TStoredCell::TTag::Text
+                                 ? FieldConvert::TextSortKey(std::string_view(c.Text, c.Length), FSort[k].CaseInsensitive)
+                                 : std::string());
         }
         entries.push_back(std::move(e));
     }
@@ -616,8 +689,8 @@ void TMemTable::RebuildView()
         std::size_t t = 0;
         for (const TSortKey& k : FSort) {
             const auto i = static_cast<std::size_t>(k.Field);
-            const TCell& ca = a.Record->Cells[i];
-            const TCell& cb = b.Record->Cells[i];
+            const TCellView ca = a.Record->Cells[i].View();
+            const TCellView cb = b.Record->Cells[i].View();
             int c;
             if (CellKindOf(k.Type) == TCellKind::Text) {
                 const std::size_t slot = t++;
@@ -626,8 +699,8 @@ void TMemTable::RebuildView()
                 } else {
                     c = a.Keys[slot].compare(b.Keys[slot]);
                     if (c == 0) {
-                        const auto& sa = std::get<std::string>(ca);
-                        const auto& sb = std::get<std::string>(cb);
+                        const std::string_view sa = std::get<std::string_view>(ca);
+                        const std::string_view sb = std::get<std::string_view>(cb);
                         c = k.CaseInsensitive ? CompareText(sa, sb) : CompareStr(sa, sb);
                     }
                     c = c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "Platform/Data/DataSet.h"
 #include "Platform/Data/FilterExpression.h"
+#include "Platform/Data/RecordStore.h"
 
 // A table's whole content: its field definitions and its records in stored order. What the
 // client data set called its data packet.
@@ -43,6 +45,9 @@ public:
     // change); otherwise the table closes and opens again.
     void SetData(const TDataPacket& packet);
     void CopyFrom(const TMemTable& source);
+
+    // Many records appended in one step, as a query answer brings them (see below).
+    class TBulkAppend;
 
     void First() override;
     void Last() override;
@@ -92,14 +97,12 @@ public:
 protected:
     void InternalOpen() override;
     void InternalClose() override;
-    const TCell* GetFieldData(int index) const override;
+    TCellView GetFieldData(int index) const override;
     void SetFieldData(int index, TCell value) override;
 
 private:
-    struct TRecord {
-        std::uint64_t Id;
-        std::vector<TCell> Cells;
-    };
+    friend class TBulkAppend;
+    using TRecord = TStoredRecord;
     struct TSortKey {
         int Field;
         TFieldType Type;
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<TFilterExpression> ParseFilter(const TFieldInfos& fields) const;
 
     bool Identity() const { return FSort.empty() && !FFilterExpr; }
+    void StoreCells(TRecord& record, const std::vector<TCell>& cells);
     bool Passes(const TRecord& record) const;
     int CompareRecords(const TRecord& a, const TRecord& b) const;
     int SortedPosition(const TRecord& record) const;
@@ -131,8 +135,11 @@ private:
     void Settle(int index);
     void Reordered(bool keepCurrent);
     void DiscardEdit();
+    void AppendStored(const std::vector<TRecord*>& records);
 
-    std::vector<std::unique_ptr<TRecord>> FRows;
+    // Every record lives in FStore; FRows holds them in stored order, FView in the cursor's.
+    TRecordStore FStore;
+    std::vector<TRecord*> FRows;
     std::vector<TRecord*> FView;
     int FCurrent = -1;
     // While editing or inserting: the record the fields show and write. While inserting, FCurrent
@@ -146,4 +153,70 @@ private:
     std::string FIndexFieldNames;
     std::string FIndexName;
     std::vector<TIndexDef> FIndexDefs;
+};
+
+// Records appended to an open table in one step, as a query answer brings them: room for all
+// of them taken up front, their texts decoded by the caller into one buffer that the table
+// takes over, the view and the cursor brought up to date once. Nothing reaches the table
+// before Post; records left unposted when the appender ends are dropped.
+//
+//   TMemTable::TBulkAppend bulk(table, records, textBytes);
+//   decode into bulk.Text(); then per record: bulk.Add(); bulk.SetText(field, text) ...
+//   bulk.Post();
+class TMemTable::TBulkAppend {
+public:
+    // Posts a pending edit first, as Append does. Raises EDatabaseError on a closed table and
+    // for textBytes of 4 GiB or more.
+    TBulkAppend(TMemTable& table, std::size_t records, std::size_t textBytes);
+    ~TBulkAppend();
+    TBulkAppend(const TBulkAppend&) = delete;
+    TBulkAppend& operator=(const TBulkAppend&) = delete;
+
+    // textBytes bytes for the records' texts; owned by the table from the start.
+    char* Text() const { return FText; }
+    // Starts the next record, its fields null.
+    void Add();
+    // A field of the record just added, from its text as SetAsString takes it: "" leaves it
+    // null, a text its type refuses raises EConvertError and leaves it null. A text inside
+    // Text() stays where it lies; any other text is copied.
+    void SetText(int field, std::string_view text)
+    {
+        // The common case, a text of a string field lying in the buffer, without a call.
+        if (FCells != nullptr && static_cast<std::size_t>(field) < FKinds.size() && FEpoch == FTable.FStore.Epoch() &&
+            FKinds[static_cast<std::size_t>(field)] == TCellKind::Text && !text.empty() && Inside(text)) {
+            FCells[field] = TRecordStore::TextCell(text);
+            return;
+        }
+        SetTextChecked(field, text);
+    }
+    // Adds a record of the parts of record between separator bytes: part i fills field
+    // fieldOfPart[i] (none for -1; parts past the list are dropped) as SetText would. record
+    // lies in Text(). Answers how many parts their field refused (those stay null), and the
+    // first refusal's message in firstRefusal.
+    int AddParts(std::string_view record, char separator, const std::vector<int>& fieldOfPart,
+                 std::string& firstRefusal);
+    // The records join the table as Append and Post of each would leave it (stored at the end,
+    // placed by the index, hidden by the filter, the last one shown current) with one
+    // data-set change for all.
+    void Post();
+
+private:
+    TMemTable& FTable;
+    char* FText = nullptr;
+    std::size_t FTextBytes = 0;
+    std::vector<TRecord*> FRecords;
+    TStoredCell* FCells = nullptr;  // of the record just added
+    std::vector<TCellKind> FKinds;
+    std::uint64_t FNextId = 0;
+    std::uint64_t FLastId = 0;
+    std::uint64_t FEpoch = 0;
+    bool FPosted = false;
+
+    void CheckStore() const;
+    void SetTextChecked(int field, std::string_view text);
+    bool Inside(std::string_view text) const
+    {
+        const std::less_equal<const char*> le;
+        return FText != nullptr && le(FText, text.data()) && le(text.data() + text.size(), FText + FTextBytes);
+    }
 };

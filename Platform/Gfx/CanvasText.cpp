@@ -211,6 +211,8 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, UINT flags)
     bool singleLine = flags & DT_SINGLELINE;
     bool wordBreak = (flags & DT_WORDBREAK) && !singleLine;
     bool ellipsis = flags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    // Only an edit control breaks a word wider than the line; elsewhere the word stays whole.
+    bool breakWords = (flags & DT_EDITCONTROL) && !ellipsis;
     bool prefix = !(flags & DT_NOPREFIX);
     Layout layout{face, (flags & DT_EXPANDTABS) != 0, 8 * m.AveCharWidth};
     int maxWidth = rect.Right - rect.Left;
@@ -246,8 +248,9 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, UINT flags)
         }
         std::size_t start = 0;
         do {
-            // Greedy filling: break after the last blank or beside a Chinese character that fits;
-            // a word wider than the line is broken between characters (or cut with an ellipsis).
+            // Greedy filling: break after the last blank or beside a Chinese character that fits.
+            // A word wider than the line keeps a line of its own (clipped, or cut with an
+            // ellipsis), except in an edit control, which breaks it between characters.
             std::size_t end = start, lastBreak = std::string::npos;
             int x = 0;
             while (end < chars.size()) {
@@ -268,7 +271,7 @@ int TCanvas::DrawText(const std::string& text, TRect& rect, UINT flags)
             if (end < chars.size()) {
                 if (lastBreak != std::string::npos && lastBreak > start)
                     lineEnd = lastBreak;
-                else if (ellipsis) {
+                else if (!breakWords) {
                     while (lineEnd < chars.size() && chars[lineEnd] != U' ' && !IsBreakableWide(chars[lineEnd]))
                         ++lineEnd;
                 }

@@ -1,5 +1,7 @@
 #include "Platform/Gfx/ImageIO.h"
 
+#include "Platform/Base/Files.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -237,16 +239,8 @@ std::string ReadFileBytes(const std::string& fileName)
     return bytes;
 }
 
-void WriteFileBytes(const std::string& fileName, std::string_view bytes)
-{
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EInOutError("Cannot create file \"" + fileName + "\"");
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EInOutError("Cannot write file \"" + fileName + "\"");
-}
+// Through the files unit, so a picture saved in the trader's folder is private like the rest.
+void WriteFileBytes(const std::string& fileName, std::string_view bytes) { WriteWholeFile(fileName, bytes); }
 
 void SavePngFile(const TBitmap& bitmap, const std::string& fileName) { WriteFileBytes(fileName, WritePng(bitmap)); }
 

@@ -4,6 +4,7 @@
 #include "Platform/VCL/ControlsInternal.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
+#include "Platform/VCL/InputHooks.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ TControl* FindTarget(TWinControl* root, TPoint p, bool allowDisabled)
 
 void Deliver(TControl* target, UINT message, WPARAM keys, TPoint screen)
 {
+    if (InputHooks::FilterMouse({message, target, screen}))
+        return;
     TPoint p = target->ScreenToClient(screen);
     ControlsInternal::Guarded(target, [&] {
         target->Perform(message, keys, MAKELPARAM(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
@@ -313,6 +316,8 @@ void Input::MouseWheel(TControl* at, int x, int y, int delta, TShiftState shift)
 bool Input::KeyDown(WORD key, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_KEYDOWN, key, ModifiersOf(shift)))
+        return true;
     TWinControl* target = KeyTarget();
     if (!target)
         return false;
@@ -330,6 +335,8 @@ bool Input::KeyDown(WORD key, TShiftState shift)
 void Input::KeyUp(WORD key, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_KEYUP, key, ModifiersOf(shift)))
+        return;
     TWinControl* target = KeyTarget();
     if (!target)
         return;
@@ -343,6 +350,8 @@ void Input::KeyUp(WORD key, TShiftState shift)
 void Input::Char(char ch, TShiftState shift)
 {
     St().Modifiers = ModifiersOf(shift);
+    if (InputHooks::FilterKey(WM_CHAR, static_cast<unsigned char>(ch), ModifiersOf(shift)))
+        return;
     TWinControl* target = KeyTarget();
     if (!target)
         return;

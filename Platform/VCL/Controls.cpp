@@ -4,6 +4,7 @@
 
 #include "Platform/VCL/ControlsInternal.h"
 #include "Platform/VCL/Forms.h"
+#include "Platform/VCL/Menus.h"
 
 const TEnumInfo AlignInfo{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
 const TEnumInfo AnchorKindInfo{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
@@ -470,9 +471,93 @@ void TControl::WndProc(TMessage& message)
     case CM_HITTEST:
         message.Result = HTCLIENT;
         break;
+    case WM_CONTEXTMENU:
+        HandleContextMenu(message);
+        break;
+    case WM_MOUSEWHEEL: {
+        TShiftState shift = KeysToShiftState(LOWORD(static_cast<std::uintptr_t>(message.WParam)));
+        int delta = static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.WParam)));
+        TPoint at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        message.Result = DoMouseWheel(shift, delta, at) ? 1 : 0;
+        break;
+    }
     default:
         break;
     }
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value)
+{
+    if (FPopupMenu == value)
+        return;
+    if (FPopupMenu)
+        FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(this, mousePos, handled);
+}
+
+// A context menu asked for at (-1, -1) came from the keyboard and opens at the client origin.
+// A control without a menu of its own leaves the request to its parent.
+void TControl::HandleContextMenu(TMessage& message)
+{
+    TPoint screen{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+    bool byKey = screen.X == -1 && screen.Y == -1;
+    bool handled = false;
+    DoContextPopup(byKey ? TPoint{-1, -1} : ScreenToClient(screen), handled);
+    if (handled) {
+        message.Result = 1;
+        return;
+    }
+    if (FPopupMenu && FPopupMenu->AutoPopup()) {
+        if (byKey)
+            screen = ClientToScreen({0, 0});
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(screen.X, screen.Y);
+        message.Result = 1;
+        return;
+    }
+    if (FParent)
+        message.Result = FParent->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (!handled)
+        handled = wheelDelta < 0 ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos);
+    return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, shift, mousePos, handled);
+    return handled;
 }
 
 void TControl::HandleMouseMessage(TMessage& message)
@@ -519,10 +604,14 @@ void TControl::HandleMouseMessage(TMessage& message)
         if (stdEvents)
             MouseDown(mbRight, shift, x, y);
         break;
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
         if (stdEvents)
             MouseUp(mbRight, shift, x, y);
+        // The platform follows a right-button release with the context-menu request.
+        TPoint screen = ClientToScreen({x, y});
+        Perform(WM_CONTEXTMENU, 0, MAKELPARAM(static_cast<WORD>(screen.X), static_cast<WORD>(screen.Y)));
         break;
+    }
     case WM_MBUTTONDOWN:
         if (stdEvents)
             MouseDown(mbMiddle, shift, x, y);

@@ -121,6 +121,12 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TSh
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+// mousePos in client coordinates, (-1, -1) when the keyboard asked for the menu.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+// mousePos in screen coordinates; delta in WHEEL_DELTA steps (120 a notch, up positive).
+using TMouseWheelEvent =
+    std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 
 extern const TEnumInfo AlignInfo;
 extern const TEnumInfo AnchorKindInfo;
@@ -189,6 +195,10 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
 
     // Replaceable window procedure (subclassing); by default calls WndProc.
     TWndMethod WindowProc;
@@ -261,7 +271,8 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
+    // The menu a right click or the context-menu key opens (cleared when the menu is freed).
+    void SetPopupMenu(TPopupMenu* value);
 
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value) { FControlStyle = value; }
@@ -290,6 +301,7 @@ public:
 
     // The parent's client coordinates of a point of this control's client area.
     TPoint ClientToParent(TPoint p) const;
+    void Notification(TComponent* component, TOperation operation) override;
 
 protected:
     virtual void WndProc(TMessage& message);
@@ -298,6 +310,13 @@ protected:
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void Resize();
     virtual bool CanResize(int& newWidth, int& newHeight);
+    // WM_CONTEXTMENU: OnContextPopup may handle it; else the PopupMenu opens.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
+    // WM_MOUSEWHEEL: OnMouseWheel, then (unhandled) DoMouseWheelDown or DoMouseWheelUp by the
+    // sign of the delta; true when handled (else the message goes on to the parent).
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Asks the parent to align its children again with this one first.
     virtual void RequestAlign();
     void UpdateAnchorRules();
@@ -310,6 +329,7 @@ protected:
 private:
     friend class TWinControl;
     void HandleMouseMessage(TMessage& message);
+    void HandleContextMenu(TMessage& message);
     void FontChanged();
 
     TWinControl* FParent = nullptr;

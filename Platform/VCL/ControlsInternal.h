@@ -2,6 +2,7 @@
 // Shared state of the control units: the window system's focus and active window, and the
 // mouse's capture and hover. Not for use outside Platform/VCL.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ struct TInputState {
     TPoint MoveAnchor;
     // Handles are numbers of their window system; a test may run several systems at once.
     std::map<std::pair<TWindowSystem*, HWND>, TWinControl*> Handles;
+    // Input filters (InputHooks.h), by handle; the newest is asked first.
+    std::vector<std::pair<int, std::function<bool(UINT, TControl*, TPoint)>>> MouseHooks;
+    std::vector<std::pair<int, std::function<bool(UINT, WORD, TShiftState)>>> KeyHooks;
+    int NextHook = 1;
 };
 
 // The state of the screen in force.

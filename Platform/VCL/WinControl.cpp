@@ -443,15 +443,22 @@ void TWinControl::WndProc(TMessage& message)
         DoKeyDown(message);
         return;
     case WM_SYSKEYDOWN:
-        // Alt+F4 unhandled by the key events closes the window.
-        if (!DoKeyDown(message) && message.WParam == VK_F4 && (message.LParam & AltKeyData)) {
-            if (TCustomForm* form = GetParentForm(this))
-                form->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+F4 unhandled by the key events closes the window; Shift+F10 asks for the
+        // context menu.
+        if (!DoKeyDown(message)) {
+            if (message.WParam == VK_F4 && (message.LParam & AltKeyData)) {
+                if (TCustomForm* form = GetParentForm(this))
+                    form->Perform(WM_SYSCOMMAND, SC_CLOSE, 0);
+            } else if (message.WParam == VK_F10 && KeyDataToShiftState(message.LParam).Contains(ssShift)) {
+                Perform(WM_CONTEXTMENU, 0, -1);
+            }
         }
         return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        DoKeyUp(message);
+        // The menu key asks for the context menu when it comes up.
+        if (!DoKeyUp(message) && message.WParam == VK_APPS)
+            Perform(WM_CONTEXTMENU, 0, -1);
         return;
     case WM_CHAR:
         DoKeyPress(message);

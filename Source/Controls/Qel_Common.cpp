@@ -152,35 +152,29 @@ private:
 };
 
 // Calls plain(run) for text outside tags and tag(text) for every closed tag; an open tag is
-// dropped by the next '<'; an unclosed tag at the end is plain text.
+// dropped by the next '<'; an unclosed tag at the end is plain text. Runs and tags are cut
+// from the text whole rather than gathered a character at a time.
 template <class Plain, class Tag>
 void ScanTags(const std::string& text, Plain&& plain, Tag&& tag)
 {
-    std::string run;
-    std::string open;
-    bool inTag = false;
-    for (char c : text) {
-        if (c == '<') {
-            if (!run.empty())
-                plain(run);
-            run.clear();
-            open = "<";
-            inTag = true;
-        } else if (inTag) {
-            open += c;
-            if (c == '>') {
-                tag(open);
-                open.clear();
-                inTag = false;
-            }
-        } else {
-            run += c;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t open = text.find('<', pos);
+        if (open == std::string::npos) {
+            plain(text.substr(pos));
+            return;
         }
+        if (open > pos)
+            plain(text.substr(pos, open - pos));
+        const std::size_t close = text.find_first_of("<>", open + 1);
+        if (close == std::string::npos) {
+            plain(text.substr(open));
+            return;
+        }
+        if (text[close] == '>')
+            tag(text.substr(open, close + 1 - open));
+        pos = text[close] == '>' ? close + 1 : close;
     }
-    if (!run.empty())
-        plain(run);
-    if (inTag)
-        plain(open);
 }
 
 // Round half to even of num / den for num >= 0, den > 0.

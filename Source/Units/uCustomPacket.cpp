@@ -1,6 +1,7 @@
 #include "Source/Units/uCustomPacket.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -53,6 +54,34 @@ void SplitBytes(std::string_view s, char separator, std::vector<std::string_view
     }
 }
 
+// How many bytes of a word have their high bit set (the only bits set), without a popcount
+// instruction the target may lack: one per byte, summed into the top byte.
+std::size_t MarkedBytes(std::uint64_t marks)
+{
+    return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+// How many bytes of s are RecordStart, and how many are 0x80 or above, eight at a time.
+void CountBytes(std::string_view s, std::size_t& starts, std::size_t& high)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    constexpr std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(RecordStart);
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        const std::uint64_t x = w ^ pattern;
+        // The high bit of each byte equal to RecordStart, exactly (no borrow between bytes).
+        starts += MarkedBytes(~(((x & low7) + low7) | x | low7));
+        high += MarkedBytes(w & highBits);
+    }
+    for (; i < s.size(); ++i) {
+        starts += s[i] == RecordStart;
+        high += static_cast<unsigned char>(s[i]) >= 0x80;
+    }
+}
+
 std::string WithoutControlBytes(const std::string& value)
 {
     std::string clean;
@@ -61,6 +90,19 @@ std::string WithoutControlBytes(const std::string& value)
         if (!IsControl(c))
             clean += c;
     return clean;
+}
+
+// The header record trimmed as a whole and then split, so that a name keeps blanks beside a
+// separator.
+std::vector<std::string> ColumnNames(std::string_view header)
+{
+    std::vector<std::string_view> parts;
+    SplitBytes(TrimBytes(header), ValueSeparator, parts);
+    std::vector<std::string> names;
+    names.reserve(parts.size());
+    for (std::string_view name : parts)
+        names.push_back(Gbk::ToUtf8(name));
+    return names;
 }
 
 // A name that would change the shape of the request is a programming error of the caller.
@@ -243,26 +285,20 @@ void TCustomPacket::ParseAnswer(const TSocketPacket& packet)
 {
     if (packet.GetBodySize() == 0)
         return;
-    const std::string body = packet.GetBodyText();
-    const std::string_view text(body);
+    const std::string_view text(reinterpret_cast<const char*>(packet.GetBody()), packet.GetBodySize());
     TMemDataSet& data = *FDataSet;
     if (data.Active())
         data.EmptyDataSet();
 
     std::size_t pos = !text.empty() && text[0] == RecordStart ? 1 : 0;
     std::size_t end = std::min(text.find(RecordStart, pos), text.size());
-    std::vector<std::string_view> parts;
-    SplitBytes(TrimBytes(text.substr(pos, end - pos)), ValueSeparator, parts);
-    std::vector<std::string> columns;
-    columns.reserve(parts.size());
-    for (std::string_view name : parts)
-        columns.push_back(Gbk::ToUtf8(TrimBytes(name)));
+    const std::vector<std::string> columns = ColumnNames(text.substr(pos, end - pos));
     pos = end;
 
     if (data.FieldDefs().Count() == 0) {
         // A blank or repeated column name cannot name a field; its values have nowhere to go.
         for (const std::string& name : columns)
-            if (!name.empty() && data.FieldDefs().IndexOf(name) < 0)
+            if (!Trim(name).empty() && data.FieldDefs().IndexOf(name) < 0)
                 data.FieldDefs().Add(name, ftString, AnswerFieldSize);
         if (data.FieldDefs().Count() == 0) {
             if (ModuleHost != nullptr)
@@ -275,31 +311,57 @@ void TCustomPacket::ParseAnswer(const TSocketPacket& packet)
         data.CreateDataSet();
     }
 
-    // Where each field's value comes from: a fixed value, an answer column, or nowhere.
-    struct Source {
-        TField* Field;
-        int Column;             // -1: none
-        const std::string* Fixed;  // nullptr: none
+    // The records' texts are decoded once into one buffer that the data set keeps; it has room
+    // for the fixed values and for the records as they could grow (a GBK character of two
+    // bytes takes three in UTF-8, the single byte 0x80 three as well).
+    const std::string_view records = text.substr(pos);
+    std::size_t recordCount = 0;
+    std::size_t highBytes = 0;
+    CountBytes(records, recordCount, highBytes);
+    std::size_t fixedBytes = 0;
+    for (const auto& fixed : FFixedValues)
+        fixedBytes += fixed.second.size();
+    TMemTable::TBulkAppend bulk(data, recordCount, fixedBytes + records.size() + 2 * highBytes);
+    char* out = bulk.Text();
+
+    // Where each field's value comes from: a fixed value (copied once into the buffer), or the
+    // answer column of its name (the first one, ignoring case), or nowhere.
+    struct Fixed {
+        int Field;
+        std::string_view Value;
     };
-    std::vector<Source> sources;
+    std::vector<Fixed> fixedValues;
+    std::vector<int> fieldOfColumn(columns.size(), -1);
     for (int i = 0; i < data.FieldCount(); ++i) {
-        TField* field = data.Fields(i);
-        Source source{field, -1, nullptr};
+        const TField* field = data.Fields(i);
         const int fixed = IndexOfName(FFixedValues, field->FieldName());
         if (fixed >= 0) {
-            source.Fixed = &FFixedValues[static_cast<std::size_t>(fixed)].second;
-        } else {
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                if (SameText(columns[c], field->FieldName())) {
-                    source.Column = static_cast<int>(c);
-                    break;
-                }
+            const std::string& value = FFixedValues[static_cast<std::size_t>(fixed)].second;
+            if (!value.empty())
+                std::memcpy(out, value.data(), value.size());
+            fixedValues.push_back({i, std::string_view(out, value.size())});
+            out += value.size();
+            continue;
         }
-        sources.push_back(source);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (SameText(columns[c], field->FieldName())) {
+                fieldOfColumn[c] = i;
+                break;
+            }
     }
 
+    // One bad cell must not cost the whole answer: it stays empty and is logged.
     int badCells = 0;
     std::string firstBadCell;
+    auto set = [&](int field, std::string_view value) {
+        try {
+            bulk.SetText(field, value);
+        } catch (const EConvertError& e) {
+            if (badCells++ == 0)
+                firstBadCell = e.Message();
+        }
+    };
+    std::string refusal;
     data.DisableControls();
     try {
         while (pos < text.size()) {
@@ -312,27 +374,19 @@ void TCustomPacket::ParseAnswer(const TSocketPacket& packet)
             pos = end;
             if (record.size() < MinRecordLength)
                 continue;
-            SplitBytes(record, ValueSeparator, parts);
-            data.Append();
-            for (const Source& source : sources) {
-                const std::string* fixed = source.Fixed;
-                const bool hasColumn = source.Column >= 0 && static_cast<std::size_t>(source.Column) < parts.size();
-                if (fixed == nullptr && !hasColumn)
-                    continue;
-                try {
-                    source.Field->SetAsString(fixed != nullptr ? *fixed
-                                                               : Gbk::ToUtf8(parts[static_cast<std::size_t>(source.Column)]));
-                } catch (const EConvertError& e) {
-                    // One bad cell must not cost the whole answer: it stays empty and is logged.
-                    if (badCells++ == 0)
-                        firstBadCell = e.Message();
-                }
+            const std::size_t length = Gbk::DecodePartsTo(record, ValueSeparator, out);
+            if (const int refused = bulk.AddParts(std::string_view(out, length), ValueSeparator, fieldOfColumn, refusal)) {
+                if (badCells == 0)
+                    firstBadCell = refusal;
+                badCells += refused;
             }
-            data.Post();
+            out += length;
+            for (const Fixed& fixed : fixedValues)
+                set(fixed.Field, fixed.Value);
         }
+        bulk.Post();
         data.First();
     } catch (...) {
-        data.Cancel();
         data.EnableControls();
         throw;
     }

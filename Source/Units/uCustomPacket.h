@@ -77,10 +77,13 @@ public:
 
     // Parses an answer body into the data set. An empty body changes nothing; otherwise the
     // rows are replaced by the answer's records (records shorter than three characters are
-    // skipped) and the first row becomes current. The fields are made from the answer's
-    // column names when the data set has none yet (blank and repeated names are left out; an
-    // answer without a usable name loads nothing and says so in the host log); later answers
-    // reuse them and fill each field from the column of its name.
+    // skipped) and the first row becomes current. The column names come from the header
+    // record trimmed as a whole and split at 0x01, so a name keeps blanks beside a separator.
+    // The fields are made from them when the data set has none yet (blank and repeated names
+    // are left out; an answer without a usable name loads nothing and says so in the host
+    // log); later answers reuse them and fill each field from the column of its name. The
+    // body is decoded once into one buffer that the data set keeps, and the rows are
+    // appended in one step.
     virtual void ParseAnswer(const TSocketPacket& packet);
 
     // The answer's rows, read by the owner after notice 204 or after Execute.

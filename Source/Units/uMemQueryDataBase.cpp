@@ -226,7 +226,8 @@ bool TMemQueryDataBase::SaveToFile(const std::string& fileName) const
     if (fileName.empty())
         return false;
     try {
-        ReplaceFileAtomically(fileName, Gbk::FromUtf8(StoreText()));
+        // The trader's pre-set orders are theirs alone, whichever folder holds them.
+        ReplaceFileAtomically(fileName, Gbk::FromUtf8(StoreText()), TFileAccess::Private);
         return true;
     } catch (const Exception& e) {
         LogSaveFailure(fileName, e.Message());

@@ -108,6 +108,7 @@ public:
     void LoadFromFile(const std::string& fileName);
     void Load() { LoadFromFile(FFileName); }
     // False when the file could not be written (the host log says why); the old file is kept.
+    // The file is the user's alone (0600).
     bool SaveToFile(const std::string& fileName) const;
     bool Save() const { return SaveToFile(FFileName); }
     // The text SaveToFile writes, before its conversion to GBK.

@@ -1,5 +1,8 @@
 #include "Source/Units/uPaths.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "Platform/Base/DateUtils.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/SysUtils.h"
@@ -23,6 +26,17 @@ std::string ModuleDirOf(const std::string& root, const std::string& moduleName)
 std::string ChooseName(const std::string& name, const std::string& defaultName)
 {
     return IsBlank(name) ? defaultName : name;
+}
+
+// The same folder by two names, lexically or (when both exist) on disk.
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    const fs::path pa = fs::absolute(a, ec).lexically_normal(), pb = fs::absolute(b, ec).lexically_normal();
+    return IncludeTrailingPathDelimiter(pa.string()) == IncludeTrailingPathDelimiter(pb.string());
 }
 
 } // namespace
@@ -95,8 +109,14 @@ void TPathsClass::Rebuild()
 {
     if (!IsBlank(FCommonRoot))
         FCommonTree = std::make_unique<TPathsBase>(ModuleDirOf(FCommonRoot, FModuleName));
-    if (!IsBlank(FUserRoot))
-        FUserTree = std::make_unique<TPathsBase>(ModuleDirOf(FUserRoot, FModuleName));
+    if (!IsBlank(FUserRoot)) {
+        // The trader's own folder is theirs alone; when the host gives none it is the common
+        // installation folder, which keeps its modes.
+        const std::string userDir = ModuleDirOf(FUserRoot, FModuleName);
+        if (!SameFolder(userDir, CommonModuleDir()))
+            MarkPrivateFolder(userDir);
+        FUserTree = std::make_unique<TPathsBase>(userDir);
+    }
 }
 
 std::string TPathsClass::CommonModuleDir() const

@@ -59,7 +59,8 @@ public:
     virtual void SetFolders(const std::string& moduleDir, const std::string& commonRoot, const std::string& userRoot);
     virtual void SetRoots(const std::string& commonRoot, const std::string& userRoot);
     virtual void SetModuleName(const std::string& name);
-    // A tree per root that is not blank after trimming, made anew (and created on disk).
+    // A tree per root that is not blank after trimming, made anew (and created on disk). The
+    // per-user module folder, unless it is the common one, is marked private (Files.h).
     virtual void Rebuild();
     // Stores the roots (with the same blank rule) without rebuilding.
     void AssignRoots(const std::string& commonRoot, const std::string& userRoot);

@@ -1,6 +1,8 @@
 #include "Source/Units/uSysLogManager.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -23,6 +25,22 @@ constexpr const char* RecordTimeFormat = "yyyy-mm-dd hh:nn:ss";
 bool IsBlank(const std::string& s)
 {
     return Trim(s).empty();
+}
+
+// The time text of a record queued now, formatted once per second of the clock for each
+// calling thread: a burst of records pays for one formatting.
+std::string RecordTime()
+{
+    thread_local std::int64_t cachedSecond = -1;
+    thread_local std::string cachedText;
+    const TDateTime now = Now();
+    // Whole seconds as the formatter counts them, from the time rounded to milliseconds.
+    const auto second = static_cast<std::int64_t>(std::nearbyint(now * 86400000.0)) / 1000;
+    if (second != cachedSecond) {
+        cachedText = FormatDateTime(RecordTimeFormat, now);
+        cachedSecond = second;
+    }
+    return cachedText;
 }
 
 std::string FormatLine(const TLogInfo& record)
@@ -130,12 +148,12 @@ TSysLogManager::~TSysLogManager()
 
 void TSysLogManager::Error(const std::string& text, const std::string& fileName)
 {
-    Enqueue({lgError, fileName, FormatDateTime(RecordTimeFormat, Now()), text});
+    Enqueue({lgError, fileName, RecordTime(), text});
 }
 
 void TSysLogManager::Info(const std::string& text, const std::string& fileName)
 {
-    Enqueue({lgInfo, fileName, FormatDateTime(RecordTimeFormat, Now()), text});
+    Enqueue({lgInfo, fileName, RecordTime(), text});
 }
 
 void TSysLogManager::Enqueue(TLogInfo record)
@@ -149,9 +167,12 @@ void TSysLogManager::Enqueue(TLogInfo record)
     }
     FPending.push_back(std::move(record));
     ++FQueued;
+    // A writer already signalled takes this record on its next pass: no second wake-up call.
+    const bool wake = !FSignaled;
     FSignaled = true;
     lock.unlock();
-    FEvent.notify_one();
+    if (wake)
+        FEvent.notify_one();
 }
 
 void TSysLogManager::Flush()

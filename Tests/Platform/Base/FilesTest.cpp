@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
 #include <functional>
 #include <gnu/libc-version.h>
 #include <sys/stat.h>
@@ -174,6 +175,55 @@ TEST_F(Files, ReplacingThroughALinkKeepsTheLink)
 }
 
 int FunctionInThisProgram() { return 1; }
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(Files, WhatIsMadeInAPrivateFolderIsTheUsersAloneWhateverTheUmask)
+{
+    for (mode_t mask : {mode_t{022}, mode_t{0}, mode_t{077}}) {
+        const mode_t previous = ::umask(mask);
+        const std::string root = Path("m" + std::to_string(mask) + "/");
+        const std::string mine = root + "user/Quarlen/";
+        ASSERT_TRUE(MarkPrivateFolder(mine));
+        EXPECT_EQ(ModeOf(root + "user"), 0777u & ~mask) << "a parent is not marked";
+        EXPECT_EQ(ModeOf(mine), 0700u);
+        EXPECT_EQ(AccessFor(mine + "Logs/../Config.ini"), TFileAccess::Private);
+        EXPECT_EQ(AccessFor(root + "user/Quarlen2/x"), TFileAccess::Shared);
+        EXPECT_EQ(AccessFor(root + "user/x"), TFileAccess::Shared);
+
+        ASSERT_TRUE(ForceDirectories(mine + "Logs/Day/"));
+        WriteWholeFile(mine + "Config.ini", "[A]\r\n");
+        AppendToFile(mine + "Logs/Day/a.Log", "line\r\n");
+        ReplaceFileAtomically(mine + "Quarlen.dat", "<Root/>");
+        // A file another program left readable is made private when the module writes it.
+        const int fd = ::open((mine + "Logs/old.Log").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        AppendToFile(mine + "Logs/old.Log", "line\r\n");
+        for (const char* folder : {"Logs", "Logs/Day"})
+            EXPECT_EQ(ModeOf(mine + folder), 0700u) << folder << " umask " << mask;
+        for (const char* file : {"Config.ini", "Logs/Day/a.Log", "Quarlen.dat", "Logs/old.Log"})
+            EXPECT_EQ(ModeOf(mine + file), 0600u) << file << " umask " << mask;
+
+        // Outside: the usual modes less the umask; a replaced file keeps its mode, unless
+        // the writer asks for privacy.
+        ASSERT_TRUE(ForceDirectories(root + "common/Logs/"));
+        EXPECT_EQ(ModeOf(root + "common/Logs"), 0777u & ~mask);
+        WriteWholeFile(root + "common/Config.ini", "x");
+        EXPECT_EQ(ModeOf(root + "common/Config.ini"), 0666u & ~mask);
+        ::chmod((root + "common/Config.ini").c_str(), 0640);
+        ReplaceFileAtomically(root + "common/Config.ini", "y");
+        EXPECT_EQ(ModeOf(root + "common/Config.ini"), 0640u);
+        ReplaceFileAtomically(root + "store.txt", "1|", TFileAccess::Private);
+        EXPECT_EQ(ModeOf(root + "store.txt"), 0600u);
+        ::umask(previous);
+    }
+}
 
 TEST(FilesModule, GetModuleFileNameFindsTheContainingObject)
 {

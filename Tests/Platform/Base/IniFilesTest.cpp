@@ -97,6 +97,42 @@ TEST_F(IniFileTest, ReadsWithProfileRules)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.expect) << c.section << "/" << c.key;
 }
 
+TEST_F(IniFileTest, DropsOnePairOfMatchingQuotesAroundAValue)
+{
+    const std::string path = Write("Quotes.ini",
+        "[Q]\r\n"
+        "q=\"hello world\"\r\n"
+        "s= 'single' \r\n"
+        "twice=\"\"x\"\"\r\n"
+        "open=\"unclosed\r\n"
+        "mixed=\"a'\r\n"
+        "inner=a \"b\" c\r\n"
+        "lone=\"\r\n"
+        "empty=\"\"\r\n");
+    TIniFile ini(path);
+    struct Case { const char* key; const char* expect; };
+    const Case cases[] = {
+        {"q", "hello world"},
+        {"s", "single"},          // trimmed first, then unquoted
+        {"twice", "\"x\""},       // one pair only
+        {"open", "\"unclosed"},
+        {"mixed", "\"a'"},
+        {"inner", "a \"b\" c"},
+        {"lone", "\""},
+        {"empty", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString("Q", c.key, "dflt"), c.expect) << c.key;
+    TStringList values;
+    ini.ReadSectionValues("Q", values);
+    EXPECT_EQ(values.Strings(0), "q=hello world");
+
+    // A value written with quotes reads back without them, as the profile functions do.
+    ini.WriteString("Q", "w", "\"kept on disk\"");
+    EXPECT_NE(Bytes(path).find("w=\"kept on disk\"\r\n"), std::string::npos);
+    EXPECT_EQ(ini.ReadString("Q", "w", ""), "kept on disk");
+}
+
 TEST_F(IniFileTest, AcceptsEveryLineEnd)
 {
     struct Case { const char* name; std::string bytes; };
@@ -343,6 +379,30 @@ TEST_F(IniFileTest, DamagedFilesNeverCrash)
     TIniFile folder(PathOf("dir.ini"));
     EXPECT_EQ(folder.ReadString("S", "A", "none"), "none");
     EXPECT_THROW(folder.WriteString("S", "A", "1"), EInOutError);
+}
+
+TEST_F(IniFileTest, NothingOverSixteenMebibytesIsReadOrWritten)
+{
+    const std::size_t limit = 16u << 20;
+    // A file holding one line over the limit reads as empty and refuses writes, untouched.
+    const std::string huge = "[S]\r\nA=1\r\nB=" + std::string(limit, 'x') + "\r\n";
+    const std::string path = Write("huge.ini", huge);
+    {
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("S", "A", "none"), "none");
+        EXPECT_THROW(ini.WriteString("S", "A", "2"), EInOutError);
+    }
+    EXPECT_EQ(fs::file_size(path), huge.size());
+
+    // A write that would take a file past the limit is refused; the file keeps its lines.
+    const std::string small = Write("small.ini", "[S]\r\nA=1\r\n");
+    TIniFile ini(small);
+    EXPECT_THROW(ini.WriteString("S", "B", std::string(limit, 'y')), EInOutError);
+    EXPECT_EQ(Bytes(small), "[S]\r\nA=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+    EXPECT_EQ(ini.ReadString("S", "B", "none"), "none");
+    ini.WriteString("S", "B", "2");
+    EXPECT_EQ(Bytes(small), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
 } // namespace

@@ -104,8 +104,8 @@ TEST(StringList, SortedListsAndDuplicates)
     const Case cases[] = {
         {dupIgnore, false, {"a", "B", "c"}},
         {dupAccept, false, {"a", "B", "b", "B", "c"}},
-        {dupIgnore, true, {"B", "a", "b", "c"}},
-        {dupAccept, true, {"B", "B", "a", "b", "c"}},
+        {dupIgnore, true, {"a", "b", "B", "c"}},
+        {dupAccept, true, {"a", "b", "B", "B", "c"}},
     };
     for (const auto& c : cases) {
         TStringList list;
@@ -152,10 +152,22 @@ TEST(StringList, ChangingCaseSensitivityResortsASortedList)
     Fill(list, {"b", "a", "C"});
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "b", "C"}));
     list.SetCaseSensitive(true);
-    EXPECT_EQ(Lines(list), (std::vector<std::string>{"C", "a", "b"}));
-    EXPECT_EQ(list.IndexOf("C"), 0);
-    EXPECT_EQ(list.IndexOf("c"), -1);
+    Fill(list, {"c", "A", "B"});
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "A", "b", "B", "c", "C"}));
+    EXPECT_EQ(list.IndexOf("C"), 5);
+    EXPECT_EQ(list.IndexOf("c"), 4);
     EXPECT_EQ(list.IndexOf("b"), 2);
+    list.Delete(4);
+    EXPECT_EQ(list.IndexOf("c"), -1);
+}
+
+TEST(StringList, CaseSensitiveSortFollowsTheLocaleCollation)
+{
+    TStringList list;
+    list.SetCaseSensitive(true);
+    Fill(list, {"b", "B", "A", "a", "中", "Ab", "aB"});
+    list.Sort();
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "A", "aB", "Ab", "b", "B", "中"}));
 }
 
 TEST(StringList, UnsortedLookupsIgnoreAsciiCaseByDefault)

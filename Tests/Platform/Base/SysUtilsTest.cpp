@@ -60,11 +60,32 @@ TEST(SysUtils, AnsiCompareFollowsGbkOrder)
     EXPECT_LT(AnsiCompareStr("啊", "中"), 0);
     EXPECT_LT(AnsiCompareText("啊", "中"), 0);
     EXPECT_EQ(AnsiCompareText("挂牌abc", "挂牌ABC"), 0);
-    EXPECT_GT(AnsiCompareStr("挂牌abc", "挂牌ABC"), 0);
+    EXPECT_LT(AnsiCompareStr("挂牌abc", "挂牌ABC"), 0);
     // Characters GBK cannot express both become '?'; they must still differ.
     EXPECT_NE(AnsiCompareText("😀", "😁"), 0);
     EXPECT_EQ(AnsiCompareText("😀", "😁"), -AnsiCompareText("😁", "😀"));
     EXPECT_NE(AnsiCompareStr("😀", "😁"), 0);
+}
+
+TEST(SysUtils, CaseSensitiveCompareIgnoresCaseFirstThenPutsLowerCaseFirst)
+{
+    struct Case { const char* a; const char* b; int expect; };
+    const Case cases[] = {
+        {"a", "A", -1},
+        {"A", "b", -1},   // byte order would put every capital first
+        {"B", "a", 1},
+        {"aB", "Ab", -1}, // the first letter differing in case decides
+        {"Ab", "AB", -1},
+        {"abc", "abc", 0},
+        {"a", "ab", -1},
+        {"_", "a", 1},    // as AnsiCompareText: ASCII folded to upper case
+        {"中a", "中A", -1},
+        {"中B", "啊a", 1}, // GBK order before case
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnsiCompareStr(c.a, c.b), c.expect) << c.a << " / " << c.b;
+        EXPECT_EQ(AnsiCompareStr(c.b, c.a), -c.expect) << c.a << " / " << c.b;
+    }
 }
 
 TEST(SysUtils, StartsAndEndsTextIgnoreCase)

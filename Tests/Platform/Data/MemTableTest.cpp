@@ -227,7 +227,9 @@ TEST(MemTableCursor, BatchLoopHandlesEveryRowOnce)
         std::string visits;
         t->DisableControls();
         for (t->First(); !t->Eof();) {
-            visits += (visits.empty() ? "" : ",") + Current(*t);
+            if (!visits.empty())
+                visits += ',';
+            visits += Current(*t);
             if (t->FieldByName("CHECK")->AsInteger() != 1)
                 t->Next();
             else if (t->FieldByName("KIND")->AsString() == "c")

@@ -166,7 +166,11 @@ TEST(DrawText, CalcRectMeasuresLinesBreaksAndEllipses)
         {"ab\r\ncde", DT_SINGLELINE, 60, Rect(0, 0, 42, 10)},   // line breaks are characters then
         {"aaa bbb ccc", DT_WORDBREAK, 40, Rect(0, 0, 18, 30)},  // "aaa bbb" is 42 pixels
         {"aaa bb ccc", DT_WORDBREAK, 40, Rect(0, 0, 36, 20)},   // "aaa bb" fits
-        {"abcdefghij", DT_WORDBREAK, 40, Rect(0, 0, 36, 20)},   // a long word breaks between letters
+        {"abcdefghij", DT_WORDBREAK, 40, Rect(0, 0, 60, 10)},   // a long word stays whole: wider
+        {"ab abcdefghij cd", DT_WORDBREAK, 40, Rect(0, 0, 60, 30)},
+        {"abcdefghij挂牌", DT_WORDBREAK, 40, Rect(0, 0, 60, 20)}, // a break before Chinese
+        {"abcdefghij", DT_WORDBREAK | DT_EDITCONTROL, 40, Rect(0, 0, 36, 20)}, // breaks inside
+        {"挂牌摘牌了结", DT_WORDBREAK | DT_EDITCONTROL, 40, Rect(0, 0, 36, 20)},
         {"挂牌摘牌了结", DT_WORDBREAK, 40, Rect(0, 0, 36, 20)}, // Chinese breaks anywhere
         {"ab 挂牌摘牌", DT_WORDBREAK, 40, Rect(0, 0, 36, 20)},
         {"abcdefghij", DT_SINGLELINE | DT_END_ELLIPSIS, 40, Rect(0, 0, 36, 10)}, // "abc..."
@@ -199,6 +203,16 @@ TEST(DrawText, WordBreakDrawsEachLineAndDropsTheBlankAtTheBreak)
     // Each line is right-aligned on its own width, the blank at the break is not drawn.
     EXPECT_EQ(GfxTest::Art(g.Bmp, Rect(0, 4, 28, 5), clBlack), ".................####..####.\n");
     EXPECT_EQ(GfxTest::Art(g.Bmp, Rect(0, 14, 28, 15), clBlack), ".................####..####.\n");
+}
+
+TEST(DrawText, WordBreakClipsAWordWiderThanTheLine)
+{
+    TextFixture f;
+    TRect r = Rect(0, 0, 40, 30);
+    EXPECT_EQ(f.C->DrawText("abcdefghij", r, DT_WORDBREAK), 10);
+    // Six letters and a part of the seventh on the first line, clipped at the right edge;
+    // nothing of the word goes on to a second line.
+    EXPECT_EQ(InkBounds(f.Bmp, clBlack), Rect(1, 1, 40, 9));
 }
 
 TEST(DrawText, EllipsisIsDrawnAndTheTextIsClippedToTheRectangle)

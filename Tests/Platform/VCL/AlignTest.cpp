@@ -12,8 +12,11 @@ namespace {
 
 std::string Str(const TRect& r)
 {
-    return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-           std::to_string(r.Bottom) + ")";
+    std::string s(1, '(');
+    for (int v : {r.Left, r.Top, r.Right, r.Bottom})
+        s += std::to_string(v) + ',';
+    s.back() = ')';
+    return s;
 }
 
 struct Child {

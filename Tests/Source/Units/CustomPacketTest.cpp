@@ -227,7 +227,8 @@ TEST_F(CustomPacketTest, AnswersParseIntoRowsAsTheAlgorithmSays)
         {"two-character record skipped", "\x06" "A\x06" "12\x06" "123", {"A"}, {{"123"}}},
         {"short record leaves the rest empty", "\x06" "A\x01" "B\x01" "C\x06" "abc", {"A", "B", "C"}, {{"abc", "", ""}}},
         {"long record drops the extra values", "\x06" "A\x06" "1\x01" "2\x01" "3", {"A"}, {{"1"}}},
-        {"blanks around names and records", "\x06 A \x01" "B\r\n\x06  xy\x01z  ", {"A", "B"}, {{"xy", "z"}}},
+        {"blanks around the header and records", "\x06 A\x01" "B\r\n\x06  xy\x01z  ", {"A", "B"}, {{"xy", "z"}}},
+        {"names keep blanks beside a separator", "\x06 A \x01 B\x06" "1\x01" "2", {"A ", " B"}, {{"1", "2"}}},
         {"an empty first value vanishes with its separator", "\x06" "A\x01" "B\x06\x01" "xyz\x01", {"A", "B"}, {{"xyz", ""}}},
         {"blank column name", "\x06" "A\x01\x01" "C\x06" "1\x01" "2\x01" "3", {"A", "C"}, {{"1", "3"}}},
         {"repeated column name", "\x06" "A\x01" "a\x01" "B\x06" "1\x01" "2\x01" "3", {"A", "B"}, {{"1", "3"}}},
@@ -419,6 +420,73 @@ TEST_F(CustomPacketTest, SendWaitsForNothingAndTheAnswerComesThroughTheChannel)
     EXPECT_EQ(RowsOf(*query->GetDataSet()), (Rows{{"A001", "XH"}}));
     EXPECT_EQ(Log.size(), 2u);
     ExpectPasswordNowhere();
+}
+
+} // namespace
+
+namespace {
+
+// The answer as the algorithm reads it, step by step on the GBK bytes, each value decoded on
+// its own: what the one-pass parse must give for any body.
+Rows ReferenceRows(const std::string& body, std::size_t columns)
+{
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+            s.remove_suffix(1);
+        return s;
+    };
+    Rows rows;
+    std::size_t pos = body.find('\x06', 1);
+    while (pos != std::string::npos && pos < body.size()) {
+        const std::size_t end = std::min(body.find('\x06', pos + 1), body.size());
+        const std::string_view record = trim(std::string_view(body).substr(pos + 1, end - pos - 1));
+        pos = end;
+        if (record.size() < 3)
+            continue;
+        std::vector<std::string> row;
+        std::size_t start = 0;
+        while (row.size() < columns) {
+            const std::size_t cut = record.find('\x01', start);
+            row.push_back(Gbk::ToUtf8(record.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start)));
+            if (cut == std::string_view::npos)
+                break;
+            start = cut + 1;
+        }
+        row.resize(columns);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TEST_F(CustomPacketTest, AnyAnswerParsesAsItsValuesDecodedOneByOne)
+{
+    // Values with GBK characters, lone lead bytes before a separator, the euro byte, blanks
+    // and empty values, in records long and short, so that every value sits at every offset.
+    const std::string pieces[] = {"A001", "", " ", "\xB5\xE7\xBD\xE2\xCD\xAD", "\x81", "x\xFE", "\x80", "12345678901",
+                                  "\xB9\xD2\xC5\xC6 1", "\xFF", "\x81\x20" "z", "9:30", "  pad  "};
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t columns = 1 + next() % 12;
+        std::string body = "\x06";
+        for (std::size_t c = 0; c < columns; ++c)
+            body += (c ? "\x01" : "") + std::string("C") + std::to_string(c);
+        for (int r = 0, records = static_cast<int>(next() % 60); r < records; ++r) {
+            body += '\x06';
+            for (std::size_t v = 0, values = next() % (columns + 3); v < values; ++v)
+                body += (v ? "\x01" : "") + pieces[next() % std::size(pieces)];
+        }
+        auto answer = std::make_unique<TSocketPacket>(0, 5431);
+        answer->SetBodyText(body);
+        auto packet = TDataBase::Create<TQueryPacket>(5431);
+        packet->ParseAnswer(*answer);
+        ASSERT_EQ(RowsOf(*packet->GetDataSet()), ReferenceRows(body, columns)) << round;
+    }
 }
 
 } // namespace

@@ -16,7 +16,8 @@ TEST(HashTableTest, KeepsTheOrderOfAdding)
     std::vector<std::string> keys;
     THashTable table;
     for (int i = 0; i < 200; ++i) {
-        keys.push_back("W" + std::to_string((i * 37) % 200));
+        keys.emplace_back(1, 'W');
+        keys.back() += std::to_string((i * 37) % 200);
         ASSERT_TRUE(table.Add(keys.back(), &records[i]));
     }
     ASSERT_EQ(table.Count(), 200);

@@ -69,6 +69,13 @@ TEST(MemoryIniFile, ReadsLayoutTextByItsRules)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "dflt"), c.expect) << c.section << "/" << c.key;
 }
 
+TEST(MemoryIniFile, KeepsQuotedValuesAsWritten)
+{
+    TMemoryIniFile ini("[Q]\nq=\"hello world\"\ns='x'\n");
+    EXPECT_EQ(ini.ReadString("Q", "q", ""), "\"hello world\"");
+    EXPECT_EQ(ini.ReadString("Q", "s", ""), "'x'");
+}
+
 TEST(MemoryIniFile, ConvertsNumbersLikeTheBaseClass)
 {
     TMemoryIniFile ini(LayoutText);

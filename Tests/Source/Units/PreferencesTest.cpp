@@ -550,6 +550,48 @@ TEST_F(PreferencesTest, AFailedSaveLeavesOneLineInTheModuleLog)
     EXPECT_NE(lines[2].find("[CustomOrderWareTactic]共1项"), std::string::npos) << lines[2];
 }
 
+TEST_F(PreferencesTest, APerUserFileOverTheIniLimitStopsNothingAndLosesNothing)
+{
+    // One line over 16 MiB: the file reads as empty and refuses every write.
+    const std::string huge = "[Config]\r\nAutoQueryWareIDLen=9\r\nNote=" + std::string(16u << 20, 'x') + "\r\n";
+    fs::create_directories(FFolders.UserDir);
+    std::ofstream(UserIni(), std::ios::binary) << huge;
+    WriteIni(CommonIni(), "[Config]\r\nAutoQueryWareIDLen=7\r\n[Sound]\r\nBox=1\r\n");
+    {
+        auto groups = TPreferenceGroups::Create(FFolders);
+        EXPECT_EQ(groups->Config()->AutoQueryWareIDLen(), 7);
+        groups->Config()->Save();
+        groups->NumTactic()->Save();
+        groups->CustomOrderWareTactic()->Wares().Add("0001");
+        groups->CustomOrderWareTactic()->Save();
+    }
+    GetSysLogManager()->Flush();
+
+    // Three saves, and the sound player's write-back as the groups go: one line each.
+    const std::vector<std::string> lines = LogLines(FFolders.ModuleLogFile);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[3].find("[Sound]"), std::string::npos) << lines[3];
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.substr(0, 8), "lgError\x01") << line;
+        EXPECT_NE(line.find(UserIni()), std::string::npos) << line;
+        EXPECT_NE(line.find("toolarge"), std::string::npos) << line;  // the log text loses its blanks
+    }
+    EXPECT_EQ(fs::file_size(UserIni()), huge.size());
+}
+
+TEST_F(PreferencesTest, AValueThatWouldPassTheIniLimitIsRefusedAndNoted)
+{
+    WriteIni(UserIni(), "[NumTactic]\r\nBuyNum=5\r\n");
+    auto wares = TTacticClass::Create<TCustomOrderWareTactic>(FFolders);
+    wares->Wares().Add("0001");
+    wares->Wares().Add(std::string(16u << 20, '9'));
+    wares->Save();
+    GetSysLogManager()->Flush();
+    // The first line went in; the second would have made the file unreadable.
+    EXPECT_EQ(ReadFile(UserIni()), "[NumTactic]\r\nBuyNum=5\r\n\r\n[CustomOrderWareTactic]\r\nValues0=0001\r\n");
+    EXPECT_EQ(LogLines(FFolders.ModuleLogFile).size(), 1u);
+}
+
 TEST_F(PreferencesTest, AValueThatCannotBeALineIsRefusedAndNoted)
 {
     auto wares = TTacticClass::Create<TCustomOrderWareTactic>(FFolders);

@@ -29,8 +29,9 @@ Bytes BodyOf(const TSocketPacket& p)
 // A fresh header as the wire carries it, for the given length bytes and code bytes.
 Bytes GoldenHeader(std::uint8_t len0, std::uint8_t len1, std::uint8_t code0, std::uint8_t code1)
 {
-    Bytes h{len0, len1, code0, code1, 0x30, 0x30, 0x30, 0x30, 0x30, 0x4E, 0x00, 0x30};
-    h.resize(32, 0);
+    const std::uint8_t head[] = {len0, len1, code0, code1, 0x30, 0x30, 0x30, 0x30, 0x30, 0x4E, 0x00, 0x30};
+    Bytes h(32, 0);
+    std::copy(std::begin(head), std::end(head), h.begin());
     return h;
 }
 

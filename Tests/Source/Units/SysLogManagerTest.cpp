@@ -255,7 +255,11 @@ TEST_F(SysLogManagerTest, ManyThreadsLoseNoLineAndNeverMixInsideOne)
     constexpr int Threads = 8;
     constexpr int PerThread = 2500;
     const std::string files[2] = {Dir + "one.Log", Dir + "two.Log"};
-    auto text = [](int t, int n) { return "T" + std::to_string(t) + " N" + std::to_string(n) + " 价格数量" + std::string(120, 'x'); };
+    auto text = [](int t, int n) {
+        std::string line(1, 'T');
+        line += std::to_string(t) + " N" + std::to_string(n) + " 价格数量" + std::string(120, 'x');
+        return line;
+    };
     {
         TSysLogManager writer;
         std::vector<std::thread> callers;
