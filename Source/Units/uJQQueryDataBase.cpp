@@ -160,13 +160,15 @@ void TQueryDataGeneralBase::Execute()
     if (!BuildRequest())
         return;
     FStartTick = GetTickCount();
+    int sent = 0;
     try {
-        Send(*FRequest);
+        sent = Send(*FRequest);
     } catch (...) {
         WipeRequest();
         throw;
     }
     WipeRequest();
+    FAwaiting = sent != 0;
 }
 
 void TQueryDataGeneralBase::HandleAnswer(TSocketPacket& packet)
@@ -185,10 +187,12 @@ void TQueryDataGeneralBase::DoAfterReceive()
     Notify(ncQueryAnswer);
     const std::string& description = GetDescription();
     if (!FRefusal.empty()) {
+        FAwaiting = false;
         NotifyText(Format("%s失败,原因:%s", {description, FRefusal}), tcQuerySummary);
         return;
     }
-    const std::uint32_t elapsed = GetTickCount() - FStartTick;
+    const std::uint32_t elapsed = FAwaiting ? GetTickCount() - FStartTick : 0;
+    FAwaiting = false;
     const double seconds = elapsed / 1000.0;
     if (Count() > 0) {
         NotifyText(Format("共有%d笔%s数据 查询用时 %f秒!", {Count(), description, seconds}), tcQuerySummary);

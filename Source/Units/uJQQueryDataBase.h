@@ -99,6 +99,9 @@ protected:
 
 private:
     std::uint32_t FStartTick = 0;
+    // A request went out and its answer has not come yet; an answer nobody asked for (a push)
+    // took no time.
+    bool FAwaiting = false;
     std::string FRefusal;
 };
 

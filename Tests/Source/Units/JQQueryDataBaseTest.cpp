@@ -206,15 +206,19 @@ TEST_F(JQQueryDataBaseTest, AGeneralQuerySumsUpEachAnswerForItsOwner)
     for (const char* no : {"C1", "C2", "C3"})
         three += TRecord(JQDealRecordSize).Put(0, "20261229").Put(32, no).Bytes();
     Trade.Push(*Packet(5381, three));
+    // A later answer nobody asked for took no time.
+    Fake.Advance(700);
+    Trade.Push(*Packet(5381, three.substr(0, JQDealRecordSize)));
     Trade.Push(*Packet(5381, ""));
     Trade.Push(*Packet(5381, Gbk::FromUtf8("查询太频繁"), "E0009"));
     const std::vector<std::pair<LPARAM, std::string>> expected = {
         {tcQuerySummary, "共有3笔查询即期成交数据 查询用时 1.50秒!"},
+        {tcQuerySummary, "共有1笔查询即期成交数据 查询用时 0.00秒!"},
         {tcQuerySummary, "没有查询即期成交数据!"},
         {tcQuerySummary, "查询即期成交失败,原因:查询太频繁"},
     };
     EXPECT_EQ(Texts(), expected);
-    EXPECT_EQ(Notices(), (std::vector<LPARAM>{ncQueryAnswer, ncQueryAnswer, ncQueryAnswer}));
+    EXPECT_EQ(Notices(), (std::vector<LPARAM>{ncQueryAnswer, ncQueryAnswer, ncQueryAnswer, ncQueryAnswer}));
     // The refusal also showed on the status line, and left the records of the last answer.
     ASSERT_FALSE(Host.StatusLines.empty());
     EXPECT_EQ(Host.StatusLines.back().Text, "【单项议价】E0009:查询太频繁");
