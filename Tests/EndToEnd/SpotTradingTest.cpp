@@ -346,6 +346,61 @@ TEST_F(SpotTradingTest, TheDealQueryAndPushedWareKindsArrive)
     EXPECT_NE(Host.Data["WareKindInfo"].Text.find("K02|B001|30.20|农产品||玉米"), std::string::npos);
 }
 
+TEST_F(SpotTradingTest, OrdersOfTwoTradersMeetAndBothHearOfTheirDeal)
+{
+    PlaceOrder("S", "4650.00", 30);
+    const std::string sellNo = GlobalDownOrder->GetOrderNo();
+    ASSERT_FALSE(sellNo.empty());
+
+    // The second trader on a connection of its own.
+    auto trade2 = OpenChannel("Trade");
+    ASSERT_TRUE(trade2->Connected());
+    ITCPService* first = TradeService;
+    TradeService = trade2.get();
+    GetParams()->User()->SetTraderID("T0002");
+    auto buy = TDataBase::Create<TDownOrder>();
+    auto deals = TDataBase::Create<TQueryCont>();
+    buy->Side = "B";
+    buy->WareID = "A001";
+    buy->Price = Currency::Parse("4700");
+    buy->Quantity = 20;
+    buy->Execute();
+    const std::string buyNo = buy->GetOrderNo();
+    ASSERT_FALSE(buyNo.empty()) << buy->GetLastRefusal();
+    const std::string_view record(reinterpret_cast<const char*>(buy->GetAnswerPacket().GetBody()), JQOrderRecordSize);
+    EXPECT_EQ(record.substr(62, 6), "20    ");
+    EXPECT_EQ(record[107], 'C');
+    // What a market-price order cannot fill at once does not rest.
+    auto market = TDataBase::Create<TMarketDownOrder>();
+    market->Side = "B";
+    market->WareID = "A001";
+    market->Quantity = 20;
+    market->Execute();
+    const std::string_view marketRecord(reinterpret_cast<const char*>(market->GetAnswerPacket().GetBody()), JQOrderRecordSize);
+    EXPECT_EQ(marketRecord.substr(62, 6), "10    ");
+    EXPECT_EQ(marketRecord[107], 'D');
+    deals->Execute();
+    ASSERT_TRUE(PumpUntil([&] { return deals->Count() >= 3; }));
+    // The day's deal of Deals.txt and the two of the book, at the resting order's price.
+    EXPECT_EQ(deals->Count(), 3);
+    EXPECT_EQ(std::string(deals->RecordAt(1).substr(49, 7)), "4650.00");
+    EXPECT_EQ(std::string(deals->RecordAt(1).substr(24, 8)), buyNo);
+    buy.reset();
+    market.reset();
+    deals.reset();
+    TradeService = first;
+    GetParams()->User()->SetTraderID("T0001");
+
+    // The first trader's report object heard its sell order fill in two steps.
+    const std::string logName = Sandbox.LogsDir() + "AutoBackLog.Log";
+    ASSERT_TRUE(PumpUntil([&] {
+        GetSysLogManager()->Flush();
+        return Gbk::ToUtf8(ReadWholeFile(logName)).find("全部成交成交30委托号" + sellNo) != std::string::npos;
+    })) << Gbk::ToUtf8(ReadWholeFile(logName));
+    const std::string log = Gbk::ToUtf8(ReadWholeFile(logName));
+    EXPECT_NE(log.find("部分成交成交20委托号" + sellNo), std::string::npos) << log;
+}
+
 TEST_F(SpotTradingTest, TheServerChecksTheIdentityOfEveryFixedWidthRequest)
 {
     struct Identity {
