@@ -353,13 +353,13 @@ std::string BuildDataFileFromText(std::string_view utf8Text)
             rows.clear();
             open = true;
         } else if (word == "fields" && open) {
-            for (const std::string& spec : split(rest)) {
-                const std::size_t colon = spec.find(':');
+            for (const std::string& entry : split(rest)) {
+                const std::size_t colon = entry.find(':');
                 if (colon == std::string::npos)
                     fail("字段应写作NAME:TYPE[:SIZE]");
                 TDataFieldSpec field;
-                field.Name = spec.substr(0, colon);
-                const std::string typeAndSize = spec.substr(colon + 1);
+                field.Name = entry.substr(0, colon);
+                const std::string typeAndSize = entry.substr(colon + 1);
                 const std::size_t second = typeAndSize.find(':');
                 int type = 0;
                 int size = 0;
