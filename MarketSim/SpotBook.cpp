@@ -221,16 +221,22 @@ std::vector<std::size_t> TSpotBook::Match(TOrder& order, const TSpotWare& ware)
 
 void TSpotBook::Report(TMarketContext& context, const std::vector<std::size_t>& orders, const TMarketData& data)
 {
-    std::string body;
+    // Each trader hears only of their own orders, in the order given.
+    std::vector<std::pair<std::string, std::string>> bodies;
     for (std::size_t index : orders) {
         const TOrder& order = FOrders[index];
         const TSpotWare* ware = data.FindSpotWare(order.WareID);
-        body += OrderRecord(order, ware ? ware->Digits : 2);
+        auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& b) { return b.first == order.TraderID; });
+        if (it == bodies.end())
+            it = bodies.insert(bodies.end(), {order.TraderID, std::string()});
+        it->second += OrderRecord(order, ware ? ware->Digits : 2);
     }
-    TWirePacket report;
-    report.Code = mcOrderReport;
-    report.Body = body;
-    context.Push(report);
+    for (auto& [trader, body] : bodies) {
+        TWirePacket report;
+        report.Code = mcOrderReport;
+        report.Body = std::move(body);
+        context.PushToTrader(trader, report);
+    }
 }
 
 void TSpotBook::PlaceOrder(TMarketSession& session, TMarketContext& context, const TWirePacket& request)

@@ -14,7 +14,8 @@ struct TSpotWare;
 
 // The server's spot book behind the fixed-width trading codes (see Protocol.md): orders rest in
 // the book under the server's own order numbers, a new order fills against the best opposite
-// orders of other traders, and every change goes out as 139-byte order reports (5633).
+// orders of other traders, and every change goes out as 139-byte order reports (5633) to the
+// connections logged in as the trader whose order it is.
 class TSpotBook {
 public:
     // Order states of the order record.

@@ -48,6 +48,9 @@ std::optional<std::string> Identify(TMarketSession& session, TMarketContext& con
     } else if (id.empty() || context.Traders().Find(id) == nullptr) {
         code = "10001";
         text = "交易员代码不存在";
+    } else if (!session.TraderID().empty() && session.TraderID() != id) {
+        code = "10004";
+        text = "交易员代码与本连接的登录不符";
     } else {
         // The password is compared as it travels, blanks at its end dropped.
         std::string password = request.Body.substr(16, 15);

@@ -35,8 +35,8 @@ private:
 // (15) at 16, device-key number (20) at 31. Checks the body has `size` bytes at least, that
 // the trader exists and the password is given (and right when the server requires one);
 // answers the trader id, or sends the refusal and answers nothing:
-//   "30001" a body shorter than its layout, "10001" unknown trader, "10002" no password,
-//   "10003" wrong password.
+//   "30001" a body shorter than its layout, "10001" unknown trader, "10004" another trader than
+//   the one logged in on the connection, "10002" no password, "10003" wrong password.
 std::optional<std::string> Identify(TMarketSession& session, TMarketContext& context, const TWirePacket& request,
                                     std::size_t size);
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Host/HostLogin.h"
 #include "Host/TcpChannel.h"
 #include "MarketSim/MarketData.h"
 #include "MarketSim/MarketServer.h"
@@ -54,18 +55,22 @@ protected:
         TMarketServer::TOptions options;
         options.RequiredPassword = Password;
         options.Log = ServerLog.Sink();
+        options.Control = true;
         Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
                                                  TMarketData::Load(EndToEnd::MarketData() + "/"));
         Server->Start();
         Trade = OpenChannel("Trade");
         Market = OpenChannel("Market");
-        Control = OpenChannel("Operation");
     }
 
     void SetUp() override
     {
         ASSERT_TRUE(Trade->Connected()) << Trade->GetLastError();
         ASSERT_TRUE(Market->Connected()) << Market->GetLastError();
+        // As the host does: the login on the trade channel makes it the trader's connection, which
+        // the order reports go to.
+        const THostLoginResult login = LoginTrader(*Trade, "T0001", Password, "");
+        ASSERT_TRUE(login.Accepted) << login.Error;
         ASSERT_TRUE(Sandbox.Make("yj-spot-e2e", Host));
         Host.Channels["Trade"] = Trade.get();
         Host.Channels["Market"] = Market.get();
@@ -140,22 +145,23 @@ protected:
         return done();
     }
 
-    void SwitchFault(const std::string& spec)
+    // A fault switch acts on the connection that sets it: the trade channel's.
+    void SwitchFault(const std::string& switchText)
     {
         TSocketPacket request(0, 6);
-        request.SetBodyText(spec);
+        request.SetBodyText(switchText);
         TSocketPacket answer;
-        ASSERT_EQ(Control->Request(request, &answer), 1) << Control->GetLastError();
+        ASSERT_EQ(Trade->Request(request, &answer), 1) << Trade->GetLastError();
         ASSERT_EQ(answer.GetReturnCode(), "00000") << answer.GetBodyText();
     }
 
-    // Pushes a packet through the server to every connection that subscribed its code.
-    void PushThroughServer(const TWirePacket& packet)
+    // Has the server push a packet back on the channel, to its listeners of the packet's code.
+    static void PushBack(TTcpChannel& channel, const TWirePacket& packet)
     {
         TSocketPacket request(0, 5);
         request.SetBodyText(Wire::Encode(packet));
         TSocketPacket answer;
-        ASSERT_EQ(Control->Request(request, &answer), 1) << Control->GetLastError();
+        ASSERT_EQ(channel.Request(request, &answer), 1) << channel.GetLastError();
         ASSERT_EQ(answer.GetReturnCode(), "00000") << answer.GetBodyText();
     }
 
@@ -183,7 +189,6 @@ protected:
     std::unique_ptr<TMarketServer> Server;
     std::unique_ptr<TTcpChannel> Trade;
     std::unique_ptr<TTcpChannel> Market;
-    std::unique_ptr<TTcpChannel> Control;
     FakeModuleHost Host;
     ScopedModuleHost Scope{Host};
     TJQSandbox Sandbox;
@@ -339,7 +344,7 @@ TEST_F(SpotTradingTest, TheDealQueryAndPushedWareKindsArrive)
     TSocketPacket echo(0, 4);
     TSocketPacket echoed;
     ASSERT_EQ(Market->Request(echo, &echoed), 1);
-    PushThroughServer(SpotFeeds::Packet(25603, SpotFeeds::WareKindBody(Server->MarketData())));
+    PushBack(*Market, SpotFeeds::Packet(25603, SpotFeeds::WareKindBody(Server->MarketData())));
     ASSERT_TRUE(PumpUntil([] { return GlobalWareKindInfo->Count() == 3; }));
     EXPECT_EQ(GlobalWareKindInfo->FindKind("A002")->WareName, "锌锭");
     EXPECT_EQ(Host.Data["WareKindInfo"].Kind, dkText);
@@ -355,6 +360,7 @@ TEST_F(SpotTradingTest, OrdersOfTwoTradersMeetAndBothHearOfTheirDeal)
     // The second trader on a connection of its own.
     auto trade2 = OpenChannel("Trade");
     ASSERT_TRUE(trade2->Connected());
+    ASSERT_TRUE(LoginTrader(*trade2, "T0002", Password, "K0002").Accepted);
     ITCPService* first = TradeService;
     TradeService = trade2.get();
     GetParams()->User()->SetTraderID("T0002");
@@ -412,6 +418,7 @@ TEST_F(SpotTradingTest, TheServerChecksTheIdentityOfEveryFixedWidthRequest)
     const std::vector<Identity> identities = {
         {"short body", "T0001", Password, 1, "30001", ""},
         {"unknown trader", "T9999", Password, 0, "10001", "交易员代码不存在"},
+        {"another trader than the login", "T0002", Password, 0, "10004", "交易员代码与本连接的登录不符"},
         {"no password", "T0001", "", 0, "10002", "密码不能为空"},
         {"wrong password", "T0001", "not-the-pw", 0, "10003", "密码错误"},
     };
@@ -450,7 +457,7 @@ TEST_F(SpotTradingTest, FreeingTheTradingObjectsLeavesNoSharedReference)
     EXPECT_EQ(WareNameList, nullptr);
     EXPECT_FALSE(SelfParamsExist());
     // A push after the teardown finds no listener and changes nothing.
-    PushThroughServer(SpotFeeds::Packet(5633, std::string(139, ' ')));
+    PushBack(*Trade, SpotFeeds::Packet(5633, std::string(139, ' ')));
     ProcessMessages();
     EXPECT_FALSE(ParamsExist());
 }
