@@ -86,7 +86,7 @@ void TDynamicMarket::ParseAnswer()
         JQAppendLog(Gbk::ToUtf8(GetKeptText()), nlMarketLog);
 }
 
-std::vector<std::vector<std::string>> SplitFeedRecords(const std::string& gbkBody)
+std::vector<std::vector<std::string>> SplitFeedRecords(const std::string& gbkBody, bool trimFields)
 {
     std::vector<std::vector<std::string>> records;
     std::size_t start = 0;
@@ -100,7 +100,9 @@ std::vector<std::vector<std::string>> SplitFeedRecords(const std::string& gbkBod
             std::size_t from = 0;
             for (;;) {
                 const std::size_t bar = record.find(FeedFieldSeparator, from);
-                fields.push_back(Trim(std::string_view(record).substr(from, bar == std::string::npos ? std::string::npos : bar - from)));
+                const std::string_view field =
+                    std::string_view(record).substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+                fields.push_back(trimFields ? Trim(field) : std::string(field));
                 if (bar == std::string::npos)
                     break;
                 from = bar + 1;
@@ -154,14 +156,14 @@ Currency TWareParams::Decimal(int index) const
 void TWareParamsInfo::ParseAnswer()
 {
     FParams.clear();
-    for (auto& fields : SplitFeedRecords(GetKeptText())) {
-        if (fields.size() < WareParamsFieldCount || fields[0].empty())
+    for (auto& fields : SplitFeedRecords(GetKeptText(), false)) {
+        if (fields.size() < WareParamsFieldCount || Trim(fields[0]).empty())
             continue;
         auto params = std::make_unique<TWareParams>();
         for (std::size_t i = 0; i < WareParamsFieldCount; ++i)
-            params->Fields[i] = fields[i];
+            params->Fields[i] = i < 2 ? Trim(fields[i]) : fields[i];
         for (std::size_t i : {std::size_t{9}, std::size_t{12}})
-            params->Fields[i] = fields[i] == "A" ? "定量" : "比例";
+            params->Fields[i] = Trim(fields[i]) == "A" ? "定量" : "比例";
         if (FHashTable.Add(params->Fields[0], params.get()))
             FParams.push_back(std::move(params));
     }

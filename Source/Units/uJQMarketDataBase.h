@@ -102,9 +102,9 @@ protected:
     void Setup() override;
 };
 
-// Splits a feed body (GBK) into records at 0x06 and each record into its trimmed,
-// decoded fields at "|"; empty records are left out.
-std::vector<std::vector<std::string>> SplitFeedRecords(const std::string& gbkBody);
+// Splits a feed body (GBK) into records at 0x06, each trimmed and decoded, and each record into
+// its fields at "|" (trimmed too when asked); empty records are left out.
+std::vector<std::vector<std::string>> SplitFeedRecords(const std::string& gbkBody, bool trimFields = true);
 
 // The ware kinds (25603, "即期品种大类信息"). Each accepted packet's text goes to the host as
 // "WareKindInfo", and its records of at least 8 fields with a ware id become the table (the
@@ -123,8 +123,9 @@ private:
     std::vector<std::unique_ptr<TWareKind>> FKinds;
 };
 
-// One record of the ware parameters feed: the 19 fields as texts, fields 9 and 12 as "定量"
-// or "比例", and the decimal fields 6, 7, 8, 17 and 18 also as numbers.
+// One record of the ware parameters feed: the 19 fields as texts (0 and 1 trimmed, the others
+// as given), fields 9 and 12 as "定量" or "比例", and the decimal fields 6, 7, 8, 17 and 18 also
+// as numbers.
 struct TWareParams {
     std::array<std::string, 19> Fields;
     Currency Decimal(int index) const;

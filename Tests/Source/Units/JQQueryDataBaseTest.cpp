@@ -397,6 +397,7 @@ TEST_F(JQQueryDataBaseTest, WareParametersNeedNineteenFieldsAndAKey)
     ASSERT_EQ(params->Params().size(), 1u);
     const TWareParams& p = *params->Params()[0];
     EXPECT_EQ(p.Fields[0], "W1");
+    EXPECT_EQ(p.Fields[2], " a ");
     EXPECT_EQ(p.Fields[9], "定量");
     EXPECT_EQ(p.Fields[12], "比例");
     EXPECT_EQ(p.Decimal(6), Currency::Parse("1.5"));
