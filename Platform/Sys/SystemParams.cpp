@@ -12,8 +12,6 @@ std::atomic<unsigned> ScrollLines{3};
 // The default beep: a short mid tone, as the platform's simple beep sounds.
 constexpr unsigned BeepFrequency = 750;
 constexpr unsigned BeepDurationMs = 100;
-// Width of a vertical scroll bar and height of a horizontal one at 96 dpi.
-constexpr int ScrollBarSize = 17;
 
 } // namespace
 
@@ -26,17 +24,6 @@ void MessageBeep(unsigned)
 std::uint64_t MessageBeepCount()
 {
     return Beeps.load(std::memory_order_relaxed);
-}
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return ScrollBarSize;
-    default:
-        return 0;
-    }
 }
 
 unsigned WheelScrollLines()

@@ -4,6 +4,7 @@
 
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
                                   {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};

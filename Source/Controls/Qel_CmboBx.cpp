@@ -4,6 +4,7 @@
 
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/Input.h"
 
 namespace {

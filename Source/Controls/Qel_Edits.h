@@ -5,6 +5,7 @@
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Memo.h"
 #include "Platform/VCL/StdCtrls.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
 
@@ -96,8 +97,8 @@ public:
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
-    // Whether the system's visual styles are active: never on this platform.
-    virtual bool ThemesEnabled() const { return false; }
+    // Whether the system's visual styles are active for the application.
+    virtual bool ThemesEnabled() const { return ::ThemesEnabled(); }
 
     void PlaceLabel() override;
     void SetParent(TWinControl* parent) override;
@@ -248,7 +249,7 @@ public:
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
-    virtual bool ThemesEnabled() const { return false; }
+    virtual bool ThemesEnabled() const { return ::ThemesEnabled(); }
 
     void PlaceLabel() override;
     void SetParent(TWinControl* parent) override;

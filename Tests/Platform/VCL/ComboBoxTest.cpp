@@ -5,6 +5,7 @@
 
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Forms.h"

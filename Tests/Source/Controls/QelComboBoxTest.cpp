@@ -6,6 +6,7 @@
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/Clipboard.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
