@@ -117,6 +117,16 @@ TEST_F(InputFormScenarioTest, ATraderFillsTheFormWithKeysAndTheMouse)
     Press(VK_INSERT, {ssShift});
     EXPECT_EQ(Form.cbWare->Text(), "RB");
 
+    // F4 on the button edit clicks its button, though the field itself is read-only.
+    int fontDialogs = 0;
+    Form.edtFont->OnButtonClick = [&](TObject*) { ++fontDialogs; };
+    Form.edtFont->SetText("宋体,9");
+    Form.edtFont->SetFocus();
+    Press(VK_F4);
+    Input::Type("x");
+    EXPECT_EQ(fontDialogs, 1);
+    EXPECT_EQ(Form.edtFont->GetText(), "宋体,9");
+
     // Read-only inputs ignore the wheel and the keys.
     Form.cbBS->SetReadOnly(true);
     Form.cbBS->SetFocus();
@@ -167,6 +177,7 @@ protected:
         Form.cbBS->SetValue("B");
         Form.cbKind->SetItemIndex(1);
         Form.cbWare->SetText("线材");
+        Form.edtFont->SetText("宋体,9");
     }
 };
 
@@ -197,7 +208,7 @@ TEST_F(InputFormLooksTest, Disabled)
     Fill();
     Form.SetActiveControl(nullptr);
     for (TControl* c : std::initializer_list<TControl*>{Form.edtName, Form.edtPrice, Form.edtQty, Form.cbBS,
-                                                        Form.cbKind, Form.cbWare})
+                                                        Form.cbKind, Form.cbWare, Form.edtFont})
         c->SetEnabled(false);
     Compare("InputForm-disabled");
 }
