@@ -141,7 +141,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), FItems
     FList = new TComboListWindow(*this);
     FCanvas.Font()->Assign(*Font());
     int text = FCanvas.TextHeight("0");
-    FItemHeight = text + 5;
+    FItemHeight = FFontItemHeight = text + 5;
     SetBounds(0, 0, 145, text + 10);
     FEdit = new TComboBoxEdit(*this);
     FEdit->SetParent(this);
@@ -248,7 +248,7 @@ void TCustomComboBox::SetDroppedDown(bool value)
     int rows = std::min(FItems.Count(), FDropDownCount);
     int height = 0;
     for (int i = 0; i < std::max(rows, 1); ++i)
-        height += FItems.Count() ? RowHeight(std::min(FTopIndex + i, FItems.Count() - 1)) : FItemHeight;
+        height += FItems.Count() ? RowHeight(std::min(FTopIndex + i, FItems.Count() - 1)) : ItemHeight();
     if (FItemIndex >= 0 && (FItemIndex < FTopIndex || FItemIndex >= FTopIndex + rows))
         FTopIndex = std::max(0, std::min(FItemIndex, FItems.Count() - rows));
     TPoint p = ClientToScreen({0, Height()});
@@ -358,7 +358,7 @@ int TCustomComboBox::FindItemStarting(const std::string& text, int start) const
 
 int TCustomComboBox::RowHeight(int index)
 {
-    int height = FItemHeight;
+    int height = ItemHeight();
     if (FStyle == csOwnerDrawVariable)
         MeasureItem(index, height);
     return std::max(1, height);
@@ -418,8 +418,7 @@ void TCustomComboBox::MeasureItem(int index, int& height)
 
 void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
-    bool ownerDraw = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
-    if (ownerDraw && OnDrawItem) {
+    if (OwnerDraw() && OnDrawItem) {
         OnDrawItem(this, index, rect, state);
     } else {
         FCanvas.FillRect(rect);
@@ -459,8 +458,7 @@ void TCustomComboBox::PaintWindow(TCanvas& dc)
         state.Include(odSelected).Include(odFocused);
     if (!Enabled())
         state.Include(odDisabled);
-    bool ownerDraw = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
-    if (FItemIndex >= 0 || ownerDraw || focus)
+    if (FItemIndex >= 0 || OwnerDraw() || focus)
         DrawItemOn(dc, FItemIndex, ItemArea(), state);
 }
 
