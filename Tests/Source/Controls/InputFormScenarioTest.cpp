@@ -147,10 +147,12 @@ TEST_F(InputFormScenarioTest, ATraderFillsTheFormWithKeysAndTheMouse)
 // made in the build folder.
 class InputFormLooksTest : public InputFormScenarioTest {
 protected:
-    void Compare(const std::string& name)
+    void Compare(const std::string& name, TWinControl* window = nullptr)
     {
-        Form.PaintNow();
-        const TBitmap& shot = Form.Surface();
+        if (!window)
+            window = &Form;
+        window->PaintNow();
+        const TBitmap& shot = window->Surface();
         std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Controls/Goldens/" + name + ".png";
         ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
         const char* update = std::getenv("YJ_UPDATE_GOLDENS");
@@ -201,6 +203,15 @@ TEST_F(InputFormLooksTest, Hot)
     Form.SetActiveControl(nullptr);
     Input::MouseMove(Form.cbWare, 20, 8);
     Compare("InputForm-hot");
+}
+
+TEST_F(InputFormLooksTest, OpenList)
+{
+    Fill();
+    Form.cbKind->SetFocus();
+    Form.cbKind->SetDroppedDown(true);
+    Input::MouseMove(Form.cbKind->ListWindow(), 10, Form.cbKind->ListWindow()->ItemRect(2).Top + 3);
+    Compare("InputForm-openlist", Form.cbKind->ListWindow());
 }
 
 TEST_F(InputFormLooksTest, Disabled)
