@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     try {
         return Run(options);
     } catch (const Exception& e) {
-        std::cerr << "yjhost: " << e.Message() << '\n';
+        std::cerr << "yjhost: " << ShownText(e.Message()) << '\n';
         return 1;
     }
 }

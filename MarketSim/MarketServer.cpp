@@ -42,11 +42,13 @@ std::string SystemError(int error)
     return std::strerror(error);
 }
 
+// How long poll may wait for when, at most LongestWaitMs (when may be time_point::max()).
 int MillisecondsUntil(TClock::time_point when, TClock::time_point now)
 {
     if (when <= now)
         return 0;
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count()) + 1;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count() + 1;
+    return static_cast<int>(std::min<std::int64_t>(ms, LongestWaitMs));
 }
 
 class TConnection;

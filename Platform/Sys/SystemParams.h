@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The message beep and the mouse wheel's scroll-line setting, as the controls ask the operating
-// system for them (the sizes of standard elements are in Platform/VCL/SystemMetrics.h).
+// The sizes of standard elements (GetSystemMetrics) live with the class library.
+#include "Platform/VCL/SystemMetrics.h"
+
+// The few user-interface services of the operating system the controls ask for: the message
+// beep and the mouse wheel's scroll-line setting.
 
 // Plays the system's default beep on the sound device in force and counts it, so tests can
 // see how often a control refused a key. The type (0, MB_ICONHAND, ...) picks no other sound.

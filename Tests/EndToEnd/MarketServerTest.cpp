@@ -34,10 +34,11 @@ struct TRecorder : IChannelListener {
 class MarketServerTest : public testing::Test {
 protected:
     void StartServer(std::optional<std::string> password = std::nullopt, bool control = true,
-                     std::size_t maxConnections = 1024)
+                     std::size_t maxConnections = 1024, int idleTimeoutMs = 60000)
     {
         TMarketServer::TOptions options;
         options.MaxConnections = maxConnections;
+        options.IdleTimeoutMs = idleTimeoutMs;
         options.RequiredPassword = std::move(password);
         options.Log = ServerLog.Sink();
         options.Control = control;
@@ -47,11 +48,12 @@ protected:
         Server->Start();
     }
 
-    std::unique_ptr<TTcpChannel> Connect(const std::string& name = "Trade", int timeoutMs = 3000)
+    std::unique_ptr<TTcpChannel> Connect(const std::string& name = "Trade", int timeoutMs = 3000, int heartbeatMs = 20000)
     {
         TTcpChannelSettings s;
         s.Address = Server->Address();
         s.RequestTimeoutMs = timeoutMs;
+        s.HeartbeatMs = heartbeatMs;
         s.ReconnectMinMs = 20;
         s.ReconnectMaxMs = 100;
         auto channel = std::make_unique<TTcpChannel>(name, s, ChannelLog.Sink(), UI);
@@ -178,6 +180,8 @@ TEST_F(MarketServerTest, FaultSwitchesRefuseDelayDropAndGarble)
 {
     StartServer();
     auto trade = Connect("Trade", 2000);
+    // Logged in, the connection has no idle deadline: the late answer still goes out on time.
+    ASSERT_TRUE(LoginTrader(*trade, "T0001", "pw", "").Accepted);
     auto Switch = [&](const std::string& spec) { return Exchange(*trade, 6, spec).first; };
 
     EXPECT_EQ(Switch("refuse:4:00017"), "00000");
@@ -330,6 +334,20 @@ TEST_F(MarketServerTest, AtTheConnectionLimitTheOldestWithoutLoginMakesRoom)
     EXPECT_TRUE(Eventually([&] { return ServerLog.Has("connection refused: 3 connections, all logged in"); }));
     ::close(oldest);
     ::close(refused);
+}
+
+TEST_F(MarketServerTest, AChannelWithoutLoginStaysOpenByItsHeartbeats)
+{
+    StartServer(std::nullopt, true, 1024, 300);
+    auto beating = Connect("Market", 3000, 100);
+    auto silent = Connect("FTP", 3000, 0);
+    // Four heartbeats take longer than the idle time-out: each one put it off.
+    const auto requests = Server->RequestCount();
+    ASSERT_TRUE(Eventually([&] { return Server->RequestCount() >= requests + 4; }));
+    EXPECT_TRUE(Eventually([&] { return silent->ConnectCount() >= 2; }));
+    EXPECT_TRUE(ServerLog.Has("closed: no login and no request for 300 ms"));
+    EXPECT_EQ(beating->ConnectCount(), 1);
+    EXPECT_TRUE(beating->Connected());
 }
 
 TEST_F(MarketServerTest, ADamagedRequestClosesOnlyItsOwnConnection)
