@@ -29,6 +29,7 @@ void TRzPanel::DefineProperties(TPublisher<TRzPanel>& published)
         .Enum("BorderInner", &TRzPanel::BorderInner, &TRzPanel::SetBorderInner, FrameStyleInfo)
         .Set("BorderSides", &TRzPanel::BorderSides, &TRzPanel::SetBorderSides, SideInfo, "TSides")
         .Color("FlatColor", &TRzPanel::FlatColor, &TRzPanel::SetFlatColor)
+        .Integer("FlatColorAdjustment", &TRzPanel::FlatColorAdjustment, &TRzPanel::SetFlatColorAdjustment)
         .Integer("BorderWidth", &TRzPanel::BorderWidth, &TRzPanel::SetBorderWidth, "TBorderWidth")
         .Boolean("Transparent", &TRzPanel::Transparent, &TRzPanel::SetTransparent);
 }

@@ -19,6 +19,9 @@ public:
     void SetBorderSides(TSides value);
     TColor FlatColor() const { return FFlatColor; }
     void SetFlatColor(TColor value);
+    // How much lighter (positive) or darker the flat border is drawn; kept for the skin.
+    int FlatColorAdjustment() const { return FFlatColorAdjustment; }
+    void SetFlatColorAdjustment(int value) { FFlatColorAdjustment = value; }
     bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
     void SetTransparent(bool value);
 
@@ -33,6 +36,7 @@ private:
     TFrameStyle FBorderInner = fsNone;
     TSides FBorderSides = AllSides;
     TColor FFlatColor = clBtnShadow;
+    int FFlatColorAdjustment = 30;
 };
 
 enum TTextStyle { tsNone, tsRaised, tsRecessed, tsShadow };

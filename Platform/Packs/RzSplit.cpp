@@ -3,6 +3,11 @@
 #include <algorithm>
 
 const TEnumInfo OrientationInfo{"TOrientation", {"orHorizontal", "orVertical"}};
+const TEnumInfo HotSpotDirectionInfo{"THotSpotDirection", {"hsdMin", "hsdMax", "hsdBoth"}};
+
+namespace {
+constexpr int HotSpotLength = 60;
+} // namespace
 
 TRzSplitterPane::TRzSplitterPane(TComponent* owner) : TCustomControl(owner)
 {
@@ -27,6 +32,8 @@ void TRzSplitter::DefineProperties(TPublisher<TRzSplitter>& published)
         .Integer("SplitterWidth", &TRzSplitter::SplitterWidth, &TRzSplitter::SetSplitterWidth)
         .Boolean("LockBar", &TRzSplitter::LockBar, &TRzSplitter::SetLockBar)
         .Boolean("HotSpotVisible", &TRzSplitter::HotSpotVisible, &TRzSplitter::SetHotSpotVisible)
+        .Enum("HotSpotDirection", &TRzSplitter::HotSpotDirection, &TRzSplitter::SetHotSpotDirection,
+              HotSpotDirectionInfo)
         .Event("OnChange", &TRzSplitter::OnChange, "TNotifyEvent");
 }
 
@@ -162,19 +169,43 @@ void TRzSplitter::Resize()
     TCustomControl::Resize();
 }
 
+TRect TRzSplitter::HotSpotRect() const
+{
+    TRect bar = BarRect();
+    if (!FHotSpotVisible || bar.IsEmpty())
+        return {};
+    if (FOrientation == orHorizontal) {
+        int mid = bar.Top + bar.Height() / 2;
+        return {bar.Left, mid - HotSpotLength / 2, bar.Right, mid + HotSpotLength / 2};
+    }
+    int mid = bar.Left + bar.Width() / 2;
+    return {mid - HotSpotLength / 2, bar.Top, mid + HotSpotLength / 2, bar.Bottom};
+}
+
+void TRzSplitter::HotSpotClick(TPoint p)
+{
+    if (FHotSpotClosed) {
+        FHotSpotClosed = false;
+        SetPosition(FHotSpotRestore);
+        return;
+    }
+    TRect spot = HotSpotRect();
+    bool towardMin = FHotSpotDirection == hsdMin;
+    if (FHotSpotDirection == hsdBoth)
+        towardMin = FOrientation == orHorizontal ? p.Y < spot.Top + spot.Height() / 2 : p.X < spot.Left + spot.Width() / 2;
+    FHotSpotRestore = FPosition;
+    FHotSpotClosed = true;
+    SetPosition(towardMin ? 0 : Room());
+}
+
 void TRzSplitter::Paint()
 {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ClientRect());
-    TRect bar = BarRect();
-    if (FHotSpotVisible && !bar.IsEmpty()) {
-        TRect spot = bar;
-        if (FOrientation == orHorizontal)
-            spot = {bar.Left, bar.Top + bar.Height() / 2 - 30, bar.Right, bar.Top + bar.Height() / 2 + 30};
-        else
-            spot = {bar.Left + bar.Width() / 2 - 30, bar.Top, bar.Left + bar.Width() / 2 + 30, bar.Bottom};
+    TRect spot = HotSpotRect();
+    if (!spot.IsEmpty()) {
         canvas->Brush()->SetColor(clBtnShadow);
         canvas->FillRect(spot);
     }
@@ -183,7 +214,13 @@ void TRzSplitter::Paint()
 void TRzSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomControl::MouseDown(button, shift, x, y);
-    if (button != mbLeft || FLockBar || !BarRect().Contains({x, y}))
+    if (button != mbLeft)
+        return;
+    if (HotSpotRect().Contains({x, y})) {
+        HotSpotClick({x, y});
+        return;
+    }
+    if (FLockBar || !BarRect().Contains({x, y}))
         return;
     FDragging = true;
     FDragOffset = (FOrientation == orHorizontal ? x : y) - FPosition;

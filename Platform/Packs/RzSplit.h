@@ -3,6 +3,8 @@
 
 enum TOrientation { orHorizontal, orVertical };
 extern const TEnumInfo OrientationInfo;
+enum THotSpotDirection { hsdMin, hsdMax, hsdBoth };
+extern const TEnumInfo HotSpotDirectionInfo;
 
 // One of the splitter's two panes.
 class TRzSplitterPane : public TCustomControl {
@@ -18,7 +20,9 @@ protected:
 // (orVertical: upper and lower) with a bar between them that the mouse drags unless the bar is
 // locked. Position is the first pane's extent in pixels; with UsePercent the splitter keeps
 // Percent (of the extent less the bar) when it is resized. A hidden pane leaves the whole area to
-// the other one and no bar. Moving the bar, by the mouse or by code, fires OnChange.
+// the other one and no bar. Moving the bar, by the mouse or by code, fires OnChange. A click on
+// the visible hot spot (60 pixels in the middle of the bar) closes the bar toward the start or
+// the end (for hsdBoth: toward the side of the spot clicked) and a second click restores it.
 class TRzSplitter : public TCustomControl {
     YJ_CLASS_PUBLISHED(TRzSplitter, TCustomControl)
 public:
@@ -45,6 +49,11 @@ public:
     void SetLockBar(bool value) { FLockBar = value; }
     bool HotSpotVisible() const { return FHotSpotVisible; }
     void SetHotSpotVisible(bool value);
+    THotSpotDirection HotSpotDirection() const { return FHotSpotDirection; }
+    void SetHotSpotDirection(THotSpotDirection value) { FHotSpotDirection = value; }
+    bool HotSpotClosed() const { return FHotSpotClosed; }
+    // The hot spot's rectangle on the bar (empty when it is not shown).
+    TRect HotSpotRect() const;
     bool UpperLeftVisible() const { return FPaneVisible[0]; }
     void SetUpperLeftVisible(bool value);
     bool LowerRightVisible() const { return FPaneVisible[1]; }
@@ -65,6 +74,7 @@ private:
     int Room() const;
     void Move(int position, bool fromPercent);
     void Layout();
+    void HotSpotClick(TPoint p);
 
     TRzSplitterPane* FPanes[2] = {nullptr, nullptr};
     TOrientation FOrientation = orHorizontal;
@@ -74,6 +84,9 @@ private:
     int FSplitterWidth = 4;
     bool FLockBar = false;
     bool FHotSpotVisible = false;
+    THotSpotDirection FHotSpotDirection = hsdMin;
+    bool FHotSpotClosed = false;
+    int FHotSpotRestore = 0;
     bool FPaneVisible[2] = {true, true};
     bool FDragging = false;
     int FDragOffset = 0;

@@ -4,6 +4,60 @@ const TEnumInfo RzTabStyleInfo{"TRzTabStyle",
                                {"tsSingleSlant", "tsDoubleSlant", "tsCutCorner", "tsRoundCorners", "tsSquareCorners",
                                 "tsBackSlant"}};
 
+const TEnumInfo HotTrackStyleInfo{"THotTrackStyle", {"htsTab", "htsTabBar", "htsText"}};
+
+template <class C>
+void PublishRzTabLook(TPublisher<C>& published)
+{
+    auto flag = [&published](const char* name, bool TRzTabLook::*field) {
+        published.Boolean(
+            name, [field](const C& c) { return const_cast<C&>(c).Look().*field; },
+            [field](C& c, bool value) {
+                c.Look().*field = value;
+                c.Invalidate();
+            });
+    };
+    auto color = [&published](const char* name, TColor TRzTabLook::*field) {
+        published.Color(
+            name, [field](const C& c) { return const_cast<C&>(c).Look().*field; },
+            [field](C& c, TColor value) {
+                c.Look().*field = value;
+                c.Invalidate();
+            });
+    };
+    auto number = [&published](const char* name, int TRzTabLook::*field) {
+        published.Integer(
+            name, [field](const C& c) { return const_cast<C&>(c).Look().*field; },
+            [field](C& c, int value) {
+                c.Look().*field = value;
+                c.Invalidate();
+            });
+    };
+    published.Enum(
+        "TabStyle", [](const C& c) { return const_cast<C&>(c).Look().TabStyle; },
+        [](C& c, TRzTabStyle value) {
+            c.Look().TabStyle = value;
+            c.Invalidate();
+        },
+        RzTabStyleInfo);
+    published.Enum(
+        "HotTrackStyle", [](const C& c) { return const_cast<C&>(c).Look().HotTrackStyle; },
+        [](C& c, THotTrackStyle value) { c.Look().HotTrackStyle = value; }, HotTrackStyleInfo);
+    flag("ShowFocusRect", &TRzTabLook::ShowFocusRect);
+    flag("ShowShadow", &TRzTabLook::ShowShadow);
+    flag("ShowFullFrame", &TRzTabLook::ShowFullFrame);
+    flag("UseGradients", &TRzTabLook::UseGradients);
+    flag("UseColoredTabs", &TRzTabLook::UseColoredTabs);
+    flag("BoldCurrentTab", &TRzTabLook::BoldCurrentTab);
+    color("HotTrackColor", &TRzTabLook::HotTrackColor);
+    color("FlatColor", &TRzTabLook::FlatColor);
+    color("TabColorsHighlightBar", &TRzTabLook::HighlightBarColor);
+    color("TabColorsShadow", &TRzTabLook::ShadowColor);
+    number("CutCornerSize", &TRzTabLook::CutCornerSize);
+    number("Margin", &TRzTabLook::Margin);
+    number("TabOverlap", &TRzTabLook::TabOverlap);
+}
+
 void DrawRzTab(TCustomTabControl& control, TCanvas& canvas, const TRzTabLook& look, const TRect& rect, bool active)
 {
     if (!active)
@@ -34,6 +88,7 @@ TRzTabSheet::TRzTabSheet(TComponent* owner) : TTabSheet(owner) {}
 
 void TRzPageControl::DefineProperties(TPublisher<TRzPageControl>& published)
 {
+    PublishRzTabLook(published);
     published.Enum("TabOrientation", &TRzPageControl::TabPosition, &TRzPageControl::SetTabPosition, TabPositionInfo)
         .Enum("TabSequence", &TRzPageControl::TabSequence, &TRzPageControl::SetTabSequence, TabSequenceInfo)
         .Integer("FixedDimension", &TRzPageControl::FixedDimension, &TRzPageControl::SetFixedDimension)
@@ -52,8 +107,21 @@ void TRzPageControl::DrawTab(int index, const TRect& rect, bool active)
     DrawRzTab(*this, *Canvas(), FLook, rect, active);
 }
 
+void TRzPageControl::PrepareTabFont(TFont& font, bool active)
+{
+    if (active && FLook.BoldCurrentTab)
+        font.SetStyle(font.Style() + TFontStyles{fsBold});
+}
+
+void TRzTabControl::PrepareTabFont(TFont& font, bool active)
+{
+    if (active && FLook.BoldCurrentTab)
+        font.SetStyle(font.Style() + TFontStyles{fsBold});
+}
+
 void TRzTabControl::DefineProperties(TPublisher<TRzTabControl>& published)
 {
+    PublishRzTabLook(published);
     published.Enum("TabOrientation", &TRzTabControl::TabPosition, &TRzTabControl::SetTabPosition, TabPositionInfo)
         .Enum("TabSequence", &TRzTabControl::TabSequence, &TRzTabControl::SetTabSequence, TabSequenceInfo);
 }

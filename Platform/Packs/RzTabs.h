@@ -3,6 +3,8 @@
 
 enum TRzTabStyle { tsSingleSlant, tsDoubleSlant, tsCutCorner, tsRoundCorners, tsSquareCorners, tsBackSlant };
 extern const TEnumInfo RzTabStyleInfo;
+enum THotTrackStyle { htsTab, htsTabBar, htsText };
+extern const TEnumInfo HotTrackStyleInfo;
 
 // The pack's tab look, shared by its page control and tab control: a tab style with its
 // corner size, the colours of the highlight bar, shadow, hot tracking and the unselected tabs,
@@ -14,10 +16,19 @@ struct TRzTabLook {
     TColor HighlightBarColor = clHighlight;
     TColor ShadowColor = clBtnShadow;
     TColor HotTrackColor = clHighlight;
+    THotTrackStyle HotTrackStyle = htsTab;
+    TColor FlatColor = clBtnShadow;
     bool ShowFocusRect = true;
     bool ShowShadow = true;
+    bool ShowFullFrame = true;
     bool UseGradients = false;
     bool UseColoredTabs = false;
+    // The current tab's caption in bold.
+    bool BoldCurrentTab = false;
+    // The current tab drawn larger than the others (a look only).
+    bool TabEnlarged = true;
+    int Margin = 0;
+    int TabOverlap = 0;
 };
 
 // The pack's tab sheet.
@@ -42,6 +53,7 @@ public:
 
 protected:
     void DrawTab(int index, const TRect& rect, bool active) override;
+    void PrepareTabFont(TFont& font, bool active) override;
 
 private:
     TRzTabLook FLook;
@@ -57,6 +69,7 @@ public:
 
 protected:
     void DrawTab(int index, const TRect& rect, bool active) override;
+    void PrepareTabFont(TFont& font, bool active) override;
 
 private:
     TRzTabLook FLook;

@@ -186,6 +186,7 @@ void TCustomTabControl::DrawTab(int index, const TRect& rect, bool active)
     canvas->Rectangle(rect);
     canvas->Font()->Assign(*Font());
     canvas->Font()->SetColor(active ? FSelectedTextColor : FUnselectedTextColor);
+    PrepareTabFont(*canvas->Font(), active);
     TRect text = rect;
     canvas->DrawText(ShownTabCaption(index), text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }

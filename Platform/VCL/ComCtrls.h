@@ -86,6 +86,8 @@ protected:
     virtual bool CanChange();
     virtual void Change();
     virtual void DrawTab(int index, const TRect& rect, bool active);
+    // The caption font of a tab, a copy of the control's, before it is drawn.
+    virtual void PrepareTabFont(TFont&, bool) {}
     // The tabs, or none when nothing is shown.
     int StripExtent() const;
     void TabsChanged();

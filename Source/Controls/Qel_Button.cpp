@@ -693,12 +693,21 @@ void TQelBitBtn::SetImages(TImageList* value)
 {
     if (FImages == value)
         return;
-    if (FImages)
+    if (FImages) {
         FImages->UnRegisterChanges(FImagesLink);
+        FImages->UnRegisterFreeNotify(FImagesFreeLink);
+    }
     FImages = value;
     FImagesLink = 0;
-    if (FImages)
+    FImagesFreeLink = 0;
+    if (FImages) {
         FImagesLink = FImages->RegisterChanges([this](TImageList*) { Invalidate(); });
+        // A list freed first leaves the button without images.
+        FImagesFreeLink = FImages->RegisterFreeNotify([this](TImageList*) {
+            FImages = nullptr;
+            Invalidate();
+        });
+    }
     Invalidate();
 }
 

@@ -198,7 +198,7 @@ public:
     virtual void SetSpacing(int value);
     virtual void SetImageIndex(int value);
     virtual void SetDisabledIndex(int value);
-    // The list is not owned; the button repaints when it changes.
+    // The list is not owned; the button repaints when it changes and forgets it when it is freed.
     virtual void SetImages(TImageList* value);
 
     TRect GetContentRect() const override;
@@ -216,6 +216,7 @@ private:
     int FMargin = 2;
     TImageList* FImages = nullptr;
     int FImagesLink = 0;
+    int FImagesFreeLink = 0;
     int FImageIndex = -1;
     int FDisabledIndex = -1;
 };

@@ -86,6 +86,27 @@ TEST_F(PanelPackTest, SplitterPositionsInPixelsAndPercent)
     EXPECT_TRUE(s->BarRect().IsEmpty());
 }
 
+TEST_F(PanelPackTest, TheHotSpotClosesTheBarAndOpensItAgain)
+{
+    auto* s = Add<TRzSplitter>(Bounds(0, 0, 204, 104));
+    s->SetOrientation(orVertical);
+    s->SetPosition(50);
+    s->SetHotSpotVisible(true);
+    s->SetHotSpotDirection(hsdBoth);
+    TRect spot = s->HotSpotRect();
+    EXPECT_EQ(spot, (TRect{72, 50, 132, 54}));
+    EXPECT_EQ(At(100, 51), ColorToRGB(clBtnShadow));
+    Input::Click(s, spot.Right - 2, 51); // the end half: toward the end
+    EXPECT_TRUE(s->HotSpotClosed());
+    EXPECT_EQ(s->Position(), 100);
+    Input::Click(s, s->HotSpotRect().Left + 2, 101);
+    EXPECT_FALSE(s->HotSpotClosed());
+    EXPECT_EQ(s->Position(), 50);
+    s->SetHotSpotDirection(hsdMin);
+    Input::Click(s, spot.Right - 2, 51);
+    EXPECT_EQ(s->Position(), 0);
+}
+
 TEST_F(PanelPackTest, BitmapButtonShowsItsStatesWithFuchsiaTransparent)
 {
     Form.SetColor(clBlue);

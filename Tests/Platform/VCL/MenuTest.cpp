@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Gfx/ImageIO.h"
+#include "Platform/Gfx/ImageList.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
 #include "Platform/VCL/InputHooks.h"
@@ -321,6 +322,27 @@ TEST_F(MenuTest, TheOpenMenuPaintsItsItems)
         for (int x = 2; x < 28; ++x)
             mark += s.Pixel(x, y) == ColorToRGB(clMenuText);
     EXPECT_GT(mark, 0);
+}
+
+TEST_F(MenuTest, ItemImagesComeFromTheMenusListWhileItLives)
+{
+    auto* images = new TImageList(16, 16);
+    TBitmap pic(16, 16);
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect({0, 0, 16, 16});
+    images->Add(pic);
+    Menu->SetImages(images);
+    Open->SetImageIndex(0);
+    EXPECT_EQ(Deal->GetImageList(), images);
+    Menu->Popup(10, 10);
+    Menu->Level(0)->PaintNow();
+    TRect r = Menu->Level(0)->ItemRect(Open);
+    EXPECT_EQ(Menu->Level(0)->Surface().Pixel(r.Left + 14, r.Top + 11), clRed);
+    Menu->CloseMenu();
+    delete images;
+    EXPECT_EQ(Menu->Images(), nullptr);
+    Menu->Popup(10, 10); // paints without the list
+    Menu->Level(0)->PaintNow();
 }
 
 TEST_F(MenuTest, AMouseHookSeesPressesFirstAndMaySwallowThem)

@@ -9,6 +9,7 @@
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
 #include "Platform/VCL/SystemMetrics.h"
+#include "Platform/VCL/TypInfo.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
 namespace {
@@ -180,6 +181,44 @@ TEST_F(PageControlTest, OwnerDrawTabsAndTheLookColours)
     Form.PaintNow();
     EXPECT_EQ(drawn, (Lines{"strip 300x24", "0*@0", "1@60", "2@120"}));
     EXPECT_EQ(Form.Surface().Pixel(o.X + 250, o.Y + 5), clBlue); // the strip beyond the tabs
+}
+
+TEST_F(PageControlTest, ThePacksLookIsSetByName)
+{
+    auto* pc = Make<TRzPageControl, TRzTabSheet>();
+    SetPropText(pc, "TabStyle", "tsRoundCorners");
+    SetPropText(pc, "BoldCurrentTab", "True");
+    SetOrdProp(pc, "HotTrackColor", 0xFFFFFF);
+    SetOrdProp(pc, "TabHeight", 25);
+    SetOrdProp(pc, "TabColorsUnselected", 0x333333);
+    EXPECT_EQ(pc->Look().TabStyle, tsRoundCorners);
+    EXPECT_TRUE(pc->Look().BoldCurrentTab);
+    EXPECT_EQ(pc->Look().HotTrackColor, static_cast<TColor>(0xFFFFFF));
+    EXPECT_EQ(pc->TabHeight(), 25);
+    EXPECT_EQ(pc->UnselectedTabColor(), static_cast<TColor>(0x333333));
+    EXPECT_EQ(GetOrdProp(pc, "ShowShadow"), 1);
+    for (const char* name : {"ShowFocusRect", "ShowFullFrame", "UseGradients", "Margin", "TabOverlap", "FlatColor",
+                             "HotTrackStyle", "TabColorsShadow", "TextColorsSelected", "TextColorsUnselected",
+                             "FixedDimension", "BackgroundColor", "TabOrientation", "TabSequence"})
+        EXPECT_TRUE(IsPublishedProp(pc, name)) << name;
+    // The current tab's caption in bold is wider with the test font.
+    pc->Font()->SetColor(clBlack);
+    pc->SetSelectedTextColor(clBlack);
+    pc->SetUnselectedTextColor(clBlack);
+    auto ink = [&](int tab) {
+        Form.PaintNow();
+        TPoint o = pc->ClientOrigin();
+        TRect r = pc->TabRect(tab);
+        int n = 0;
+        for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+            for (int x = r.Left + 1; x < r.Right - 1; ++x)
+                n += Form.Surface().Pixel(o.X + x, o.Y + y) == clBlack;
+        return n;
+    };
+    int bold = ink(0);
+    SetPropText(pc, "BoldCurrentTab", "False");
+    pc->Invalidate();
+    EXPECT_GT(bold, ink(0));
 }
 
 TEST_F(PageControlTest, TabControlChangesAndVeto)

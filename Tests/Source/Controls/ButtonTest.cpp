@@ -324,6 +324,13 @@ TEST_F(ButtonTest, GlyphDrawnWithItsBottomLeftColourLeftOut)
     b->SetEnabled(true);
     EXPECT_EQ(Shot().Pixel(10 + g.Left + 8, 10 + g.Top + 8), clYellow);
     b->SetImages(nullptr);
+    // A list freed while a button shows it leaves the button with its glyph.
+    auto* gone = new TImageList(16, 16);
+    gone->Add(pic);
+    b->SetImages(gone);
+    delete gone;
+    EXPECT_EQ(b->Images(), nullptr);
+    EXPECT_EQ(Shot().Pixel(10 + g.Left + 8, 10 + g.Top + 8), clRed);
 }
 
 TEST_F(ButtonTest, ControlButtonRepeatsWhileHeld)
@@ -365,6 +372,29 @@ TEST_F(ButtonTest, ControlButtonRepeatsWhileHeld)
     EXPECT_EQ(spin->NumGlyphs(), 4);
 }
 
+TEST_F(ButtonTest, ControlButtonFramesByState)
+{
+    auto* spin = new TQelControlButton(&Form);
+    spin->SetParent(&Form);
+    spin->SetBounds(300, 10, 17, 21);
+    spin->SetStyle(cbsDown);
+    spin->SetFrameColor(clRed);
+    EXPECT_EQ(Shot().Pixel(300, 20), clRed);            // not flat: the frame colour
+    EXPECT_EQ(Shot().Pixel(302, 12), ColorToRGB(clBtnFace)); // and a button-face inside
+    Input::MouseDown(spin, 5, 5);
+    EXPECT_EQ(Shot().Pixel(300, 20), ColorToRGB(clBtnShadow)); // pressed
+    Input::MouseUp(spin, 5, 5);
+    spin->SetFlat(true);
+    spin->SetColor(clYellow);
+    Input::MouseMove(&Form, 200, 150);
+    EXPECT_EQ(Shot().Pixel(300, 20), clYellow); // flat and inactive: no frame
+    Input::MouseMove(spin, 5, 5);
+    EXPECT_TRUE(spin->Hot());
+    EXPECT_EQ(Shot().Pixel(300, 20), clRed); // flat and hot: the frame
+    spin->SetStyle(cbsDropDown);
+    EXPECT_EQ(Shot().Pixel(308, 30), clRed);
+}
+
 TEST_F(ButtonTest, Screenshot)
 {
     Form.SetColor(clBtnFace);
@@ -391,6 +421,14 @@ TEST_F(ButtonTest, Screenshot)
     auto* centred = Add<TQelBitBtn>(Bounds(280, 50, 100, 30), "Centre");
     centred->Glyph()->Assign(g);
     centred->SetMargin(-1);
+    const TQelControlButtonStyle styles[] = {cbsUp, cbsDown, cbsLeft, cbsRight, cbsDropDown};
+    for (int i = 0; i < 5; ++i) {
+        auto* spin = new TQelControlButton(&Form);
+        spin->SetParent(&Form);
+        spin->SetBounds(10 + i * 20, 110, 17, 21);
+        spin->SetStyle(styles[i]);
+        spin->SetFlat(i % 2 == 1);
+    }
     Input::MouseMove(hot, 5, 5);
     Input::MouseDown(down, 5, 5);
     normal->SetFocus();
