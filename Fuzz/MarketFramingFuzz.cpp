@@ -62,6 +62,7 @@ public:
         Check(packet.ReturnCode.size() == 5);
         return 1;
     }
+    std::size_t PushToTrader(const std::string&, const TWirePacket& packet) override { return Push(packet); }
     TFaultTable& Faults() override { return FaultTable; }
     const TTraderTable& Traders() override { return Table; }
     const TMarketData& MarketData() override { return Data; }
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
     static TMarketDispatch dispatch = [] {
         TMarketDispatch d;
-        RegisterControlHandlers(d);
+        RegisterSessionHandlers(d);
+        RegisterControlHandlers(d, Wire::MaxAnswerBody);
         return d;
     }();
     TFuzzSession session;

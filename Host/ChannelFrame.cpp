@@ -7,17 +7,27 @@
 
 namespace ChannelFrame {
 
-std::vector<std::uint8_t> Encode(const std::uint8_t* header, const std::uint8_t* body, std::size_t bodySize)
+std::size_t EncodeHeader(const std::uint8_t* header, std::size_t bodySize, std::uint8_t* out)
 {
     const bool extended = bodySize >= LengthEscape;
-    std::vector<std::uint8_t> frame(header, header + HeaderSize);
-    frame.reserve(HeaderSize + ExtendedLengthSize + bodySize);
+    std::memcpy(out, header, HeaderSize);
     const std::size_t field = extended ? LengthEscape : bodySize;
-    frame[0] = static_cast<std::uint8_t>(field & 0xFF);
-    frame[1] = static_cast<std::uint8_t>(field >> 8);
-    if (extended)
-        for (std::size_t i = 0; i < ExtendedLengthSize; ++i)
-            frame.push_back(static_cast<std::uint8_t>((bodySize >> (8 * i)) & 0xFF));
+    out[0] = static_cast<std::uint8_t>(field & 0xFF);
+    out[1] = static_cast<std::uint8_t>(field >> 8);
+    if (!extended)
+        return HeaderSize;
+    for (std::size_t i = 0; i < ExtendedLengthSize; ++i)
+        out[HeaderSize + i] = static_cast<std::uint8_t>((bodySize >> (8 * i)) & 0xFF);
+    return HeaderSize + ExtendedLengthSize;
+}
+
+std::vector<std::uint8_t> Encode(const std::uint8_t* header, const std::uint8_t* body, std::size_t bodySize)
+{
+    std::uint8_t prefix[HeaderSize + ExtendedLengthSize];
+    const std::size_t prefixSize = EncodeHeader(header, bodySize, prefix);
+    std::vector<std::uint8_t> frame;
+    frame.reserve(prefixSize + bodySize);
+    frame.insert(frame.end(), prefix, prefix + prefixSize);
     if (bodySize > 0)
         frame.insert(frame.end(), body, body + bodySize);
     return frame;

@@ -28,6 +28,10 @@ constexpr std::size_t DefaultMaxBody = 16 * 1024 * 1024;
 constexpr std::size_t MarkerOffset = 9;
 constexpr std::size_t TailOffset = 11;
 
+// The wire prefix of a frame: the header with its length field rewritten from bodySize, and the
+// extended length when it needs one. Answers how many bytes of out it wrote (32 or 36).
+std::size_t EncodeHeader(const std::uint8_t* header, std::size_t bodySize, std::uint8_t* out);
+
 // The wire bytes of a header (its length field rewritten from bodySize) and a body.
 std::vector<std::uint8_t> Encode(const std::uint8_t* header, const std::uint8_t* body, std::size_t bodySize);
 std::vector<std::uint8_t> Encode(const TSocketPacket& packet);

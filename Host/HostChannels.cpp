@@ -32,6 +32,7 @@ THostChannels::THostChannels(const THostSettings& settings, const std::string& m
         s.ConnectTimeoutMs = std::max(1, settings.GetInt(section, "ConnectTimeout", s.ConnectTimeoutMs));
         s.RequestTimeoutMs = std::max(1, settings.GetInt(section, "RequestTimeout", s.RequestTimeoutMs));
         s.ReconnectMinMs = std::clamp(settings.GetInt(section, "ReconnectMin", s.ReconnectMinMs), 1, MaxReconnectMs);
+        s.HeartbeatMs = std::clamp(settings.GetInt(section, "Heartbeat", s.HeartbeatMs), 0, MaxReconnectMs);
         s.ReconnectMaxMs =
             std::clamp(settings.GetInt(section, "ReconnectMax", s.ReconnectMaxMs), s.ReconnectMinMs, MaxReconnectMs);
         FChannels.push_back(std::make_unique<TTcpChannel>(name, s, log));

@@ -16,6 +16,7 @@ class THostSettings;
 //   RequestTimeout=10000        ms a synchronous request waits for its answer
 //   ReconnectMin=100            ms before the first reconnection, doubling ...
 //   ReconnectMax=5000           ... up to this
+//   Heartbeat=20000             ms of silence before the channel sends an echo; 0: never
 //
 // A market address given on the command line replaces Address. Without any address the host
 // has no channels.

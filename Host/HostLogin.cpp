@@ -4,16 +4,20 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "Host/TcpChannel.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Base/SysUtils.h"
+#include "Source/Units/uLogsClass.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Source/Units/uTCPService.h"
 
 namespace {
 
 constexpr char FieldEnd = '\x04';
+// Shorter passwords would be found by chance in ordinary texts.
+constexpr std::size_t MinPasswordToSpot = 4;
 
 // NAME=VALUE lines of a GBK body, names upper-cased, values as UTF-8.
 std::map<std::string, std::string> ReadFields(std::string_view body)
@@ -43,6 +47,19 @@ char StateChar(const std::map<std::string, std::string>& fields, const std::stri
 {
     std::string value = Field(fields, name);
     return value.empty() ? '0' : value[0];
+}
+
+// The fields the host reads from an accepted answer; without any of them there is no login.
+const char* const RequiredFields[] = {"TRADERID", "FIRMID", "JQSECTION"};
+// The text fields of an accepted answer, in the order they are checked for secrets.
+const char* const TextFields[] = {"TRADERID", "TRADERNAME", "FIRMID", "DOGNO", "JQSECTION", "IPADDRESS"};
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
 }
 
 void PutText(TTradeLoginRecord& record, std::size_t offset, std::size_t width, const std::string& utf8)
@@ -79,9 +96,21 @@ THostLoginResult ParseLoginAnswer(const TSocketPacket& answer, const std::string
         return login;
     }
     auto fields = ReadFields(body);
+    std::vector<std::string> missing;
+    for (const char* name : RequiredFields)
+        if (Field(fields, name).empty())
+            missing.push_back(name);
+    if (!missing.empty()) {
+        login.Error = "the login answer lacks " + Listed(missing);
+        return login;
+    }
+    // A server that puts a password into a text would have it shown: such an answer is refused.
+    for (const char* name : TextFields)
+        if (MaskSecrets(Field(fields, name)) != Field(fields, name)) {
+            login.Error = std::string("the login answer's ") + name + " holds a password";
+            return login;
+        }
     login.TraderID = Field(fields, "TRADERID");
-    if (login.TraderID.empty())
-        login.TraderID = requestedTraderId;
     if (!requestedTraderId.empty() && login.TraderID != requestedTraderId) {
         login.Error = "the server logged in trader " + login.TraderID + ", not " + requestedTraderId;
         return login;
@@ -131,23 +160,46 @@ THostLoginResult LoginTrader(ITCPService& trade, const std::string& traderId, co
             login.Error = "the trade channel is not connected";
         return login;
     }
-    return ParseLoginAnswer(answer, traderId);
+    login = ParseLoginAnswer(answer, traderId);
+    // The password itself, however the server wrapped it, is neither kept nor shown.
+    if (password.size() >= MinPasswordToSpot) {
+        const std::string* texts[] = {&login.TraderID, &login.TraderName, &login.FirmID,
+                                      &login.DogID,    &login.Section,    &login.IPAddress};
+        for (const std::string* text : texts)
+            if (text->find(password) != std::string::npos) {
+                login = THostLoginResult{};
+                login.ReturnCode = answer.GetReturnCode();
+                login.Error = "the login answer repeats the password";
+                break;
+            }
+        for (auto at = login.Error.find(password); at != std::string::npos; at = login.Error.find(password))
+            login.Error.replace(at, password.size(), "******");
+    }
+    return login;
+}
+
+std::string ShownText(const std::string& text)
+{
+    std::string shown = MaskSecrets(text);
+    std::erase_if(shown, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return shown;
 }
 
 std::string DescribeLogin(const THostLoginResult& login)
 {
+    // Each text from the server is made safe on its own, so a masked one cannot swallow the rest.
     if (!login.Accepted) {
         std::string line = "Login failed";
         if (!login.ReturnCode.empty())
-            line += " (" + login.ReturnCode + ")";
-        return line + ": " + login.Error;
+            line += " (" + ShownText(login.ReturnCode) + ")";
+        return line + ": " + ShownText(login.Error);
     }
-    std::string line = "Login: trader " + login.TraderID;
+    std::string line = "Login: trader " + ShownText(login.TraderID);
     if (!login.TraderName.empty())
-        line += " " + login.TraderName;
-    line += ", firm " + login.FirmID + ", section " + login.Section;
-    line += ", states " + std::string{login.TradeState, '/', login.SystemState, '/', login.SettleState, '/',
-                                      login.SettleSystemState};
-    line += ", address " + login.IPAddress;
+        line += " " + ShownText(login.TraderName);
+    line += ", firm " + ShownText(login.FirmID) + ", section " + ShownText(login.Section);
+    line += ", states " + ShownText(std::string{login.TradeState, '/', login.SystemState, '/', login.SettleState, '/',
+                                                login.SettleSystemState});
+    line += ", address " + ShownText(login.IPAddress);
     return line;
 }

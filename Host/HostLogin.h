@@ -51,10 +51,17 @@ struct THostLoginResult {
 
 // The request body's bytes. It carries the password: it goes nowhere but the channel.
 std::string BuildLoginRequestBody(const std::string& traderId, const std::string& password, const std::string& dogId);
-// Reads a login answer; a damaged one is a refusal with a reason, never an exception.
+// Reads a login answer; a damaged one is a refusal with a reason, never an exception. An accepted
+// answer must name the trader (the one requested, when given), the firm and the section, and
+// none of its texts may hold a password field.
 THostLoginResult ParseLoginAnswer(const TSocketPacket& answer, const std::string& requestedTraderId = {});
-// Sends the login request and waits for its answer (the channel's time-out).
+// Sends the login request and waits for its answer (the channel's time-out). An answer whose
+// texts repeat the password is refused, and a refusal's text never shows it.
 THostLoginResult LoginTrader(ITCPService& trade, const std::string& traderId, const std::string& password,
                              const std::string& dogId);
-// The line the host prints about a login, accepted or not. It never holds the password.
+// The line the host prints about a login, accepted or not. Every text from the server in it is
+// passed through ShownText.
 std::string DescribeLogin(const THostLoginResult& login);
+
+// A text as the host may print it: password fields masked (MaskSecrets), control bytes removed.
+std::string ShownText(const std::string& text);

@@ -25,6 +25,9 @@ struct TTcpChannelSettings {
     int RequestTimeoutMs = 10000;
     int ReconnectMinMs = 100;
     int ReconnectMaxMs = 5000;
+    // After this long with nothing sent or received the channel sends an echo (code 4), whose
+    // answer it drops: the server closes connections without login that stay silent. 0: never.
+    int HeartbeatMs = 20000;
     std::size_t MaxAnswerBody = 16 * 1024 * 1024;
 };
 
@@ -36,7 +39,9 @@ bool ParseChannelAddress(const std::string& address, std::string& ip, std::uint1
 //
 // Matching: an answer belongs to the oldest request of its function code still waiting.
 // A synchronous Request blocks the calling thread (without pumping its messages) until its answer
-// arrives, the time-out passes or the connection is lost. Answers to Send and to Request without
+// arrives, the time-out passes or the connection is lost. When nothing is queued before it and no
+// other thread is reading, it writes the request and reads the answer on the calling thread; the
+// frames it reads on the way (pushes, other answers) go where the channel thread would send them. Answers to Send and to Request without
 // an answer packet, and pushed packets, go to the listeners subscribed to their code: on the UI
 // thread of the window system given at construction, by PostTask, one packet at a time, in arrival
 // order. Who is subscribed is decided when the packet is delivered, so a listener that

@@ -28,12 +28,14 @@ struct TOptions {
     int RunForMs = 0;
 };
 
-// Channels report from their own threads, so lines are written whole, one at a time.
+// Channels report from their own threads, so lines are written whole, one at a time. Texts from
+// the server and the module end up here: none may show a password or break the line.
 void PrintLine(const std::string& line)
 {
     static std::mutex lock;
+    std::string shown = ShownText(line);
     std::lock_guard<std::mutex> guard(lock);
-    std::cout << line << '\n' << std::flush;
+    std::cout << shown << '\n' << std::flush;
 }
 
 // Taken from the environment once and removed from it, so no child process inherits it. The
@@ -171,7 +173,7 @@ int main(int argc, char** argv)
     try {
         return Run(options);
     } catch (const Exception& e) {
-        std::cerr << "yjhost: " << e.Message() << '\n';
+        std::cerr << "yjhost: " << ShownText(e.Message()) << '\n';
         return 1;
     }
 }

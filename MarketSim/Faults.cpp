@@ -32,6 +32,15 @@ bool Number(std::string_view text, int low, int high, int& value)
 bool ParseFault(std::string_view spec, TFault& fault, std::string& error)
 {
     fault = TFault{};
+    if (auto at = spec.rfind('@'); at != std::string_view::npos) {
+        fault.Trader = std::string(spec.substr(at + 1));
+        if (fault.Trader.empty() || fault.Trader.size() > 32 ||
+            !std::all_of(fault.Trader.begin(), fault.Trader.end(), [](char c) { return c > ' ' && c < 127; })) {
+            error = "the trader after '@' must be 1 to 32 printable characters";
+            return false;
+        }
+        spec = spec.substr(0, at);
+    }
     if (auto hash = spec.find('#'); hash != std::string_view::npos) {
         if (!Number(spec.substr(hash + 1), 1, 1000000, fault.Remaining)) {
             error = "the count after '#' must be a whole number from 1";
@@ -97,6 +106,8 @@ std::string DescribeFault(const TFault& fault)
         text.append(":").append(std::to_string(fault.DelayMs));
     if (fault.Remaining > 0)
         text.append("#").append(std::to_string(fault.Remaining));
+    if (!fault.Trader.empty())
+        text.append("@").append(fault.Trader);
     return text;
 }
 
@@ -106,23 +117,19 @@ void TFaultTable::Add(const TFault& fault)
     FFaults.push_back(fault);
 }
 
-void TFaultTable::Clear()
+void TFaultTable::Clear(int owner, int code)
 {
     std::lock_guard<std::mutex> guard(FLock);
-    FFaults.clear();
+    std::erase_if(FFaults, [&](const TFault& f) { return f.Owner == owner && (code < 0 || f.Code == code); });
 }
 
-void TFaultTable::Clear(int code)
+std::optional<TFault> TFaultTable::Take(const TFaultTarget& target)
 {
     std::lock_guard<std::mutex> guard(FLock);
-    std::erase_if(FFaults, [code](const TFault& f) { return f.Code == code; });
-}
-
-std::optional<TFault> TFaultTable::Take(std::uint16_t code)
-{
-    std::lock_guard<std::mutex> guard(FLock);
-    auto it = std::find_if(FFaults.begin(), FFaults.end(), [code](const TFault& f) {
-        return f.Code == code || (f.Code < 0 && !IsControlCode(code));
+    auto it = std::find_if(FFaults.begin(), FFaults.end(), [&](const TFault& f) {
+        const bool code = f.Code == target.Code || (f.Code < 0 && !IsControlCode(target.Code));
+        const bool aimed = !f.Trader.empty() ? f.Trader == target.Trader : f.Owner == 0 || f.Owner == target.Connection;
+        return code && aimed;
     });
     if (it == FFaults.end())
         return std::nullopt;

@@ -14,7 +14,9 @@
 //   garble:CODE              answer with a header whose marker bytes are wrong
 //
 // CODE is a function code or '*' for every code but the control codes. A suffix "#N" makes the
-// switch fire N times and then vanish; without it the switch stays until cleared.
+// switch fire N times and then vanish; without it the switch stays until cleared. A last suffix
+// "@TRADER" aims it at that trader's requests (and logins) on any connection; without it a switch
+// set by a client acts only on that client's connection, one from the command line on every one.
 struct TFault {
     enum class TKind { Refuse, Delay, Drop, Garble };
 
@@ -23,6 +25,16 @@ struct TFault {
     std::string ReturnCode;
     int DelayMs = 0;
     int Remaining = -1;  // -1: no limit
+    std::string Trader;  // empty: not aimed at a trader
+    int Owner = 0;       // the connection that set it; 0: the command line
+};
+
+// The request a switch is asked about: its code, its connection and the trader it is for (the
+// connection's logged-in trader, or the trader a login names).
+struct TFaultTarget {
+    std::uint16_t Code = 0;
+    int Connection = 0;
+    std::string Trader;
 };
 
 // Reads a switch; on failure error says why.
@@ -33,10 +45,10 @@ std::string DescribeFault(const TFault& fault);
 class TFaultTable {
 public:
     void Add(const TFault& fault);
-    void Clear();
-    void Clear(int code);
-    // The first switch for code, counted down; nothing when none applies.
-    std::optional<TFault> Take(std::uint16_t code);
+    // The switches the owner set (0: those of the command line); code -1: of every code.
+    void Clear(int owner, int code = -1);
+    // The first switch that applies to the request, counted down; nothing when none applies.
+    std::optional<TFault> Take(const TFaultTarget& target);
     std::size_t Count() const;
 
 private:

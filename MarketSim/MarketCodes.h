@@ -10,10 +10,11 @@ enum : std::uint16_t {
     mcPush = 5,
     mcFault = 6,
     mcBulk = 7,
+    mcPushToTrader = 8,
 };
 
 // Codes that steer the server itself; a fault switch for every code leaves them alone.
 constexpr bool IsControlCode(std::uint16_t code)
 {
-    return code == mcSubscribe || code == mcUnsubscribe || code == mcPush || code == mcFault;
+    return code == mcSubscribe || code == mcUnsubscribe || code == mcPush || code == mcFault || code == mcPushToTrader;
 }

@@ -1,6 +1,8 @@
 #include "MarketSim/MarketDispatch.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "MarketSim/Faults.h"
 #include "MarketSim/MarketCodes.h"
@@ -74,28 +76,58 @@ void HandleLogin(TMarketSession& session, TMarketContext& context, const TWirePa
     put("SETSTATE", std::string(1, trader->SettleState));
     put("SETSYSSTATE", std::string(1, trader->SettleSystemState));
     put("IPADDRESS", session.PeerAddress());
+    session.SetTraderID(trader->ID);
     context.Log("login of trader " + trader->ID + " on connection " + std::to_string(session.Id()) + " accepted");
     session.Answer(AnswerTo(request, "00000", Gbk::FromUtf8(body)));
 }
 
-void HandlePush(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
+// Reads a whole packet from a request body; refuses the request when it is none.
+bool ReadPushed(TMarketSession& session, const TWirePacket& request, std::string_view bytes, TWirePacket& pushed)
+{
+    if (Wire::FromBytes(bytes, pushed))
+        return true;
+    Refuse(session, request, "99999", "推送需要一个完整的数据包");
+    return false;
+}
+
+// The packet comes back to the sending connection, when it subscribed the code; it goes out
+// before the answer, so once the answer is in, so is the packet.
+void HandlePush(TMarketSession& session, TMarketContext&, const TWirePacket& request)
 {
     TWirePacket pushed;
-    if (!Wire::FromBytes(request.Body, pushed)) {
-        Refuse(session, request, "99999", "推送需要一个完整的数据包");
+    if (!ReadPushed(session, request, request.Body, pushed))
+        return;
+    const bool wanted = session.Subscribed(pushed.Code);
+    if (wanted)
+        session.Deliver(pushed);
+    session.Answer(AnswerTo(request, "00000", wanted ? "1" : "0"));
+}
+
+// TRADERID 0x04 and a whole packet: to every connection logged in as that trader.
+void HandlePushToTrader(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
+{
+    const std::string_view body = request.Body;
+    const auto end = body.find('\x04');
+    const std::string trader = end == std::string_view::npos ? std::string() : Trim(body.substr(0, end));
+    if (trader.empty()) {
+        Refuse(session, request, "99999", "推送需要交易员代码");
         return;
     }
-    std::size_t count = context.Push(pushed);
+    TWirePacket pushed;
+    if (!ReadPushed(session, request, body.substr(end + 1), pushed))
+        return;
+    std::size_t count = context.PushToTrader(trader, pushed);
     session.Answer(AnswerTo(request, "00000", std::to_string(count)));
 }
 
+// A client's switches act on its own connection, or on the trader they name; it clears only its own.
 void HandleFault(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
     std::string spec = Trim(request.Body);
     TFault fault;
     std::string error;
     if (spec == "clear") {
-        context.Faults().Clear();
+        context.Faults().Clear(session.Id());
     } else if (spec.rfind("clear:", 0) == 0) {
         int code = -1;
         std::string_view target = std::string_view(spec).substr(6);
@@ -107,8 +139,9 @@ void HandleFault(TMarketSession& session, TMarketContext& context, const TWirePa
             }
             code = static_cast<int>(number);
         }
-        context.Faults().Clear(code);
+        context.Faults().Clear(session.Id(), code);
     } else if (ParseFault(spec, fault, error)) {
+        fault.Owner = session.Id();
         context.Faults().Add(fault);
         context.Log("fault switch " + DescribeFault(fault) + " set by connection " + std::to_string(session.Id()));
     } else {
@@ -118,26 +151,45 @@ void HandleFault(TMarketSession& session, TMarketContext& context, const TWirePa
     session.Answer(AnswerTo(request, "00000", "ok"));
 }
 
-void HandleBulk(TMarketSession& session, TMarketContext&, const TWirePacket& request)
+void HandleBulk(TMarketSession& session, const TWirePacket& request, std::size_t maxBulk)
 {
     std::size_t size = 0;
-    if (!ReadCount(request.Body, size) || size > Wire::MaxAnswerBody) {
+    if (!ReadCount(request.Body, size)) {
         Refuse(session, request, "99999", "长度无效");
         return;
     }
-    session.Answer(AnswerTo(request, "00000", BulkBody(size)));
+    if (size > maxBulk) {
+        Refuse(session, request, "99999", "长度超过" + std::to_string(maxBulk) + "字节");
+        return;
+    }
+    // Asked before the bytes exist, so a client that never reads cannot make the server build them.
+    if (!session.HasRoomFor(Wire::HeaderSize + 4 + size))
+        return;
+    // Made straight into the wire bytes: a 16 MiB answer is written once, not copied.
+    std::string bytes = Wire::EncodeHeader(AnswerTo(request, "00000", ""), size);
+    AppendBulkBody(bytes, size);
+    session.AnswerBytes(std::move(bytes));
 }
 
 } // namespace
 
 void TMarketSession::Answer(const TWirePacket& packet)
 {
-    std::string bytes = Wire::Encode(packet);
+    AnswerBytes(Wire::Encode(packet));
+}
+
+void TMarketSession::AnswerBytes(std::string bytes)
+{
     if (FMode.Garble) {
         bytes[9] = 'X';
         bytes[11] = 'Z';
     }
     Write(std::move(bytes), FMode.DelayMs);
+}
+
+void TMarketSession::Deliver(const TWirePacket& packet)
+{
+    Write(Wire::Encode(packet), 0);
 }
 
 void TMarketDispatch::Register(std::uint16_t code, TMarketHandler handler)
@@ -148,7 +200,16 @@ void TMarketDispatch::Register(std::uint16_t code, TMarketHandler handler)
 void TMarketDispatch::Handle(TMarketSession& session, TMarketContext& context, const TWirePacket& request) const
 {
     TMarketSession::TAnswerMode mode;
-    if (auto fault = context.Faults().Take(request.Code)) {
+    std::optional<TFault> fault;
+    if (context.Faults().Count() > 0) {
+        // A login is for the trader it names; another request for the connection's trader, or
+        // before any login for the trader its body names.
+        TFaultTarget target{request.Code, session.Id(), session.TraderID()};
+        if (request.Code == mcLogin || target.Trader.empty())
+            target.Trader = Trim(WireField(ReadWireFields(request.Body), "TRADERID"));
+        fault = context.Faults().Take(target);
+    }
+    if (fault) {
         switch (fault->Kind) {
         case TFault::TKind::Refuse:
             context.Log("fault switch: refusing function code " + std::to_string(request.Code) + " with " + fault->ReturnCode);
@@ -175,7 +236,7 @@ void TMarketDispatch::Handle(TMarketSession& session, TMarketContext& context, c
     session.SetAnswerMode({});
 }
 
-void RegisterControlHandlers(TMarketDispatch& dispatch)
+void RegisterSessionHandlers(TMarketDispatch& dispatch)
 {
     dispatch.Register(mcLogin, HandleLogin);
     dispatch.Register(mcSubscribe, [](TMarketSession& session, TMarketContext&, const TWirePacket& request) {
@@ -189,9 +250,16 @@ void RegisterControlHandlers(TMarketDispatch& dispatch)
     dispatch.Register(mcEcho, [](TMarketSession& session, TMarketContext&, const TWirePacket& request) {
         session.Answer(request);
     });
+}
+
+void RegisterControlHandlers(TMarketDispatch& dispatch, std::size_t maxBulk)
+{
     dispatch.Register(mcPush, HandlePush);
     dispatch.Register(mcFault, HandleFault);
-    dispatch.Register(mcBulk, HandleBulk);
+    dispatch.Register(mcBulk, [maxBulk](TMarketSession& session, TMarketContext&, const TWirePacket& request) {
+        HandleBulk(session, request, maxBulk);
+    });
+    dispatch.Register(mcPushToTrader, HandlePushToTrader);
 }
 
 std::map<std::string, std::string> ReadWireFields(std::string_view gbkBody)
@@ -211,12 +279,21 @@ std::map<std::string, std::string> ReadWireFields(std::string_view gbkBody)
     return fields;
 }
 
-std::string BulkBody(std::size_t n)
+void AppendBulkBody(std::string& out, std::size_t n)
 {
-    std::string body(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-        body[i] = static_cast<char>(i % 251);
-    return body;
+    // One period written byte by byte, then copied in doubling blocks: a 16 MiB answer takes a
+    // few milliseconds, so making it does not hold up the other connections.
+    const std::size_t start = out.size();
+    out.resize(start + n);
+    char* body = out.data() + start;
+    const std::size_t period = std::min<std::size_t>(n, 251);
+    for (std::size_t i = 0; i < period; ++i)
+        body[i] = static_cast<char>(i);
+    for (std::size_t filled = period; filled < n;) {
+        const std::size_t copy = std::min(n - filled, filled);
+        std::memcpy(body + filled, body, copy);
+        filled += copy;
+    }
 }
 
 TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::string body)

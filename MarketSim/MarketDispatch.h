@@ -24,9 +24,20 @@ public:
     virtual bool Subscribed(std::uint16_t code) const = 0;
     // Closes the connection at once; nothing more is sent on it.
     virtual void Drop(const std::string& reason) = 0;
+    // Whether an answer of that many bytes may be queued within the output budgets; when it may
+    // not, the connection has been dropped. A handler asks before it builds a large answer.
+    virtual bool HasRoomFor(std::size_t) { return true; }
 
     // Queues an answer, late or garbled while a fault switch says so.
     void Answer(const TWirePacket& packet);
+    // The same with the answer's wire bytes made already (Wire::Encode).
+    void AnswerBytes(std::string bytes);
+    // Queues a pushed packet, untouched by fault switches.
+    void Deliver(const TWirePacket& packet);
+
+    // The trader whose login this connection passed; empty before.
+    const std::string& TraderID() const { return FTraderID; }
+    void SetTraderID(std::string traderID) { FTraderID = std::move(traderID); }
 
     struct TAnswerMode {
         int DelayMs = 0;
@@ -40,6 +51,7 @@ protected:
 
 private:
     TAnswerMode FMode;
+    std::string FTraderID;
 };
 
 // What the handlers share: the market and the server's switches.
@@ -49,6 +61,8 @@ public:
 
     // Sends the packet to every connection that subscribed its code; answers how many.
     virtual std::size_t Push(const TWirePacket& packet) = 0;
+    // The same, only to the connections logged in as that trader.
+    virtual std::size_t PushToTrader(const std::string& traderID, const TWirePacket& packet) = 0;
     virtual TFaultTable& Faults() = 0;
     virtual const TTraderTable& Traders() = 0;
     // The wares and deals the field-list queries answer from.
@@ -61,7 +75,7 @@ public:
 using TMarketHandler = std::function<void(TMarketSession& session, TMarketContext& context, const TWirePacket& request)>;
 
 // Function code to handler. The trading codes are registered by the parts of the market that
-// answer them; the server's own codes by RegisterControlHandlers.
+// answer them; the server's own codes by RegisterSessionHandlers and RegisterControlHandlers.
 class TMarketDispatch {
 public:
     void Register(std::uint16_t code, TMarketHandler handler);
@@ -74,8 +88,13 @@ private:
     std::map<std::uint16_t, TMarketHandler> FHandlers;
 };
 
-// Login 1, subscribe 2, unsubscribe 3, echo 4, push 5, fault switches 6 and bulk answer 7.
-void RegisterControlHandlers(TMarketDispatch& dispatch);
+// Login 1, subscribe 2, unsubscribe 3 and echo 4: what every client may ask.
+void RegisterSessionHandlers(TMarketDispatch& dispatch);
+
+// The codes that steer the server for tests: push 5 (to the sending connection), fault switches 6,
+// bulk answer 7 (up to maxBulk bytes) and push to a trader 8. Registered only when the server is
+// started for control.
+void RegisterControlHandlers(TMarketDispatch& dispatch, std::size_t maxBulk);
 
 // NAME=VALUE lines each followed by 0x04, as the login and the module's requests carry them.
 std::map<std::string, std::string> ReadWireFields(std::string_view gbkBody);
@@ -89,5 +108,5 @@ TWirePacket AnswerTo(const TWirePacket& request, std::string returnCode, std::st
 // Compares without stopping at the first difference, so the time taken tells nothing.
 bool SameSecret(const std::string& a, const std::string& b);
 
-// The bytes of a bulk answer of n bytes, so a test can check what came.
-std::string BulkBody(std::size_t n);
+// The bytes of a bulk answer of n bytes (byte i is i mod 251), appended to out.
+void AppendBulkBody(std::string& out, std::size_t n);

@@ -28,87 +28,173 @@ constexpr int LongestWaitMs = 1000;
 // After accept fails for want of descriptors, the loop stops accepting this long instead of
 // spinning on a listening socket that stays readable.
 constexpr auto AcceptPause = std::chrono::milliseconds(200);
+// Connections accepted in one turn, and requests of one connection handled in one turn: a flood
+// of either waits for the next turn instead of holding up everyone else.
+constexpr int AcceptsPerTurn = 64;
+constexpr int RequestsPerTurn = 64;
+constexpr std::size_t ReadSize = 64 * 1024;
+// Once a turn has made this many bytes of answers, the rest waits for the next turn, which
+// begins with the next connection: a client asking for bulk answers cannot hold up the loop.
+constexpr std::size_t OutputPerTurn = 8 * 1024 * 1024;
 
 std::string SystemError(int error)
 {
     return std::strerror(error);
 }
 
+// How long poll may wait for when, at most LongestWaitMs (when may be time_point::max()).
+int MillisecondsUntil(TClock::time_point when, TClock::time_point now)
+{
+    if (when <= now)
+        return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - now).count() + 1;
+    return static_cast<int>(std::min<std::int64_t>(ms, LongestWaitMs));
+}
+
+class TConnection;
+using TConnections = std::vector<std::unique_ptr<TConnection>>;
+
+// The output budgets and what all connections have waiting together.
+struct TOutputPool {
+    std::size_t PerConnection = 0;
+    std::size_t Global = 0;
+    std::size_t Total = 0;
+    // Bytes of answers made in this turn of the loop.
+    std::size_t ThisTurn = 0;
+    std::atomic<std::size_t>* Queued = nullptr;
+    std::atomic<std::size_t>* Peak = nullptr;
+    TConnections* All = nullptr;
+
+    void Add(std::size_t bytes)
+    {
+        Total += bytes;
+        Queued->store(Total);
+        if (Total > Peak->load())
+            Peak->store(Total);
+    }
+    void Remove(std::size_t bytes)
+    {
+        Total -= bytes;
+        Queued->store(Total);
+    }
+    // The live connection with the most output waiting, or nullptr when none has any.
+    TConnection* Slowest() const;
+};
+
 class TConnection final : public TMarketSession {
 public:
-    TConnection(int fd, int id, std::string peer, std::size_t maxOutput)
-        : Fd(fd), FId(id), FPeer(std::move(peer)), FMaxOutput(maxOutput)
+    TConnection(int fd, int id, std::string peer, TOutputPool& pool, TClock::time_point now)
+        : Fd(fd), LastRequest(now), FId(id), FPeer(std::move(peer)), FPool(pool)
     {
     }
-    ~TConnection() override { ::close(Fd); }
+    ~TConnection() override
+    {
+        Release();
+        ::close(Fd);
+    }
 
     int Id() const override { return FId; }
     std::string PeerAddress() const override { return FPeer; }
     void Subscribe(std::uint16_t code) override { FCodes.insert(code); }
     void Unsubscribe(std::uint16_t code) override { FCodes.erase(code); }
     bool Subscribed(std::uint16_t code) const override { return FCodes.count(code) != 0; }
-    void Drop(const std::string& reason) override
+    void Drop(const std::string& reason) override { Closed(reason, true); }
+
+    bool HasRoomFor(std::size_t bytes) override
+    {
+        if (Dead)
+            return false;
+        if (FOutBytes + bytes > FPool.PerConnection) {
+            Drop("more than " + std::to_string(FPool.PerConnection) + " bytes would wait to be sent to it");
+            return false;
+        }
+        while (FPool.Total + bytes > FPool.Global) {
+            TConnection* slowest = FPool.Slowest();
+            if (slowest == nullptr || slowest == this) {
+                Drop("the output budget of " + std::to_string(FPool.Global) + " bytes for all connections is spent");
+                return false;
+            }
+            slowest->Drop("the slowest reader while the output budget of " + std::to_string(FPool.Global) +
+                          " bytes for all connections is spent");
+        }
+        return true;
+    }
+
+    void Closed(const std::string& reason, bool abnormal)
     {
         if (Dead)
             return;
         Dead = true;
         Reason = reason;
-        Abnormal = true;
-    }
-
-    void Closed(const std::string& reason, bool abnormal)
-    {
-        Drop(reason);
         Abnormal = abnormal;
+        Release();
     }
 
-    void Push(const std::string& bytes) { Write(bytes, 0); }
+    std::size_t OutBytes() const { return FOutBytes; }
 
     // The first answer's due time when it is not yet due.
     std::optional<TClock::time_point> WaitingUntil(TClock::time_point now) const
     {
-        if (Out.empty() || Out.front().Due <= now)
+        if (FOut.empty() || FOut.front().Due <= now)
             return std::nullopt;
-        return Out.front().Due;
+        return FOut.front().Due;
     }
 
-    bool WantsToWrite(TClock::time_point now) const { return !Out.empty() && Out.front().Due <= now; }
+    bool WantsToWrite(TClock::time_point now) const { return !FOut.empty() && FOut.front().Due <= now; }
 
     void Flush(TClock::time_point now)
     {
-        while (!Dead && !Out.empty() && Out.front().Due <= now) {
-            const std::string& bytes = Out.front().Bytes;
-            ssize_t sent = ::send(Fd, bytes.data() + OutAt, bytes.size() - OutAt, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                    return;
-                Closed("send failed: " + SystemError(errno), true);
+        while (!Dead && !FOut.empty() && FOut.front().Due <= now) {
+            const std::string& bytes = FOut.front().Bytes;
+            if (!SendSome(bytes, FOutAt))
                 return;
-            }
-            OutAt += static_cast<std::size_t>(sent);
-            if (OutAt < bytes.size())
+            if (FOutAt < bytes.size())
                 return;
-            OutBytes -= bytes.size();
-            Out.pop_front();
-            OutAt = 0;
+            FOutBytes -= bytes.size();
+            FPool.Remove(bytes.size());
+            FOut.pop_front();
+            FOutAt = 0;
         }
+    }
+
+    // The deadline of a timer still running: the partial request's, or the idle one's.
+    TClock::time_point Deadline(const TMarketServer::TOptions& options) const
+    {
+        auto when = TClock::time_point::max();
+        if (PartialSince)
+            when = *PartialSince + std::chrono::milliseconds(options.FrameTimeoutMs);
+        if (TraderID().empty())
+            when = std::min(when, LastRequest + std::chrono::milliseconds(options.IdleTimeoutMs));
+        return when;
     }
 
     const int Fd;
     TWireDecoder Decoder;
     bool Dead = false;
     bool Abnormal = false;
+    // The decoder may hold whole requests left for the next turn.
+    bool Backlog = false;
     std::string Reason;
+    TClock::time_point LastRequest;
+    std::optional<TClock::time_point> PartialSince;
 
 protected:
     void Write(std::string bytes, int delayMs) override
     {
-        if (Dead)
+        if (!HasRoomFor(bytes.size()))
             return;
-        OutBytes += bytes.size();
-        Out.push_back({TClock::now() + std::chrono::milliseconds(delayMs), std::move(bytes)});
-        if (OutBytes > FMaxOutput)
-            Drop("more than " + std::to_string(FMaxOutput) + " bytes waiting to be sent");
+        FPool.ThisTurn += bytes.size();
+        std::size_t at = 0;
+        // Nothing waiting: straight to the socket, as far as it takes it.
+        if (delayMs == 0 && FOut.empty()) {
+            if (!SendSome(bytes, at) || at == bytes.size())
+                return;
+        }
+        FOutBytes += bytes.size();
+        FPool.Add(bytes.size());
+        if (FOut.empty())
+            FOutAt = at;
+        FOut.push_back({TClock::now() + std::chrono::milliseconds(delayMs), std::move(bytes)});
     }
 
 private:
@@ -117,21 +203,78 @@ private:
         std::string Bytes;
     };
 
+    // Sends from at on without blocking; false when the connection failed.
+    bool SendSome(const std::string& bytes, std::size_t& at)
+    {
+        ssize_t sent = ::send(Fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0) {
+            at += static_cast<std::size_t>(sent);
+            return true;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return true;
+        Closed("send failed: " + SystemError(errno), true);
+        return false;
+    }
+
+    // A closed connection gives its waiting output back at once, not when it is erased.
+    void Release()
+    {
+        FPool.Remove(FOutBytes);
+        FOutBytes = 0;
+        FOut.clear();
+        FOutAt = 0;
+    }
+
     int FId;
     std::string FPeer;
-    std::size_t FMaxOutput;
+    TOutputPool& FPool;
     std::set<std::uint16_t> FCodes;
-    std::deque<TOut> Out;
-    std::size_t OutAt = 0;
-    std::size_t OutBytes = 0;
+    std::deque<TOut> FOut;
+    std::size_t FOutAt = 0;
+    std::size_t FOutBytes = 0;
 };
+
+TConnection* TOutputPool::Slowest() const
+{
+    TConnection* slowest = nullptr;
+    for (const auto& c : *All)
+        if (!c->Dead && c->OutBytes() > 0 && (slowest == nullptr || c->OutBytes() > slowest->OutBytes()))
+            slowest = c.get();
+    return slowest;
+}
 
 } // namespace
 
 struct TMarketServer::TLoop {
-    std::vector<std::unique_ptr<TConnection>> Connections;
+    TConnections Connections;
+    TOutputPool Pool;
+    std::vector<char> Buffer = std::vector<char>(ReadSize);
     int NextId = 1;
+    TClock::time_point AcceptFrom{};
+    // Where the next turn starts reading.
+    std::size_t Start = 0;
 };
+
+std::string EscapeForLog(std::string_view text)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool ParseLoopbackAddress(const std::string& address, std::string& ip, std::uint16_t& port)
 {
@@ -158,7 +301,15 @@ bool ParseLoopbackAddress(const std::string& address, std::string& ip, std::uint
 TMarketServer::TMarketServer(TOptions options, TTraderTable traders, TMarketData data)
     : FOptions(std::move(options)), FTraders(std::move(traders)), FData(std::move(data)), FLoop(std::make_unique<TLoop>())
 {
-    RegisterControlHandlers(FDispatch);
+    TOutputPool& pool = FLoop->Pool;
+    pool.PerConnection = FOptions.MaxOutput;
+    pool.Global = FOptions.MaxTotalOutput;
+    pool.Queued = &FQueuedOutput;
+    pool.Peak = &FPeakOutput;
+    pool.All = &FLoop->Connections;
+    RegisterSessionHandlers(FDispatch);
+    if (FOptions.Control)
+        RegisterControlHandlers(FDispatch, FOptions.MaxBulk);
     RegisterFieldListAnswers(FDispatch);
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -232,35 +383,131 @@ void TMarketServer::Stop()
 void TMarketServer::Log(const std::string& line)
 {
     if (FOptions.Log)
-        FOptions.Log(line);
+        FOptions.Log(EscapeForLog(line));
 }
 
 std::size_t TMarketServer::Push(const TWirePacket& packet)
 {
-    std::string bytes = Wire::Encode(packet);
     std::size_t count = 0;
     for (auto& connection : FLoop->Connections)
         if (!connection->Dead && connection->Subscribed(packet.Code)) {
-            connection->Push(bytes);
+            connection->Deliver(packet);
             ++count;
         }
     return count;
 }
 
+std::size_t TMarketServer::PushToTrader(const std::string& traderID, const TWirePacket& packet)
+{
+    std::size_t count = 0;
+    for (auto& connection : FLoop->Connections)
+        if (!connection->Dead && connection->TraderID() == traderID && connection->Subscribed(packet.Code)) {
+            connection->Deliver(packet);
+            ++count;
+        }
+    return count;
+}
+
+void TMarketServer::Accept(TLoop& loop)
+{
+    auto& connections = loop.Connections;
+    for (int turn = 0; turn < AcceptsPerTurn; ++turn) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        int fd = ::accept4(FListen, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                Log("cannot accept a connection: " + SystemError(errno));
+                loop.AcceptFrom = TClock::now() + AcceptPause;
+            }
+            return;
+        }
+        const auto live = static_cast<std::size_t>(
+            std::count_if(connections.begin(), connections.end(), [](const auto& c) { return !c->Dead; }));
+        if (live >= FOptions.MaxConnections) {
+            // Connections are kept in the order they came: the first without login is the oldest.
+            auto oldest = std::find_if(connections.begin(), connections.end(),
+                                       [](const auto& c) { return !c->Dead && c->TraderID().empty(); });
+            if (oldest == connections.end()) {
+                ::close(fd);
+                Log("connection refused: " + std::to_string(live) + " connections, all logged in");
+                continue;
+            }
+            (*oldest)->Drop("closed for a new connection: " + std::to_string(live) +
+                            " connections already and this one had not logged in");
+        }
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char text[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        auto connection = std::make_unique<TConnection>(fd, loop.NextId++, text, loop.Pool, TClock::now());
+        if (FOptions.Verbose)
+            Log("connection " + std::to_string(connection->Id()) + " from " + text + ":" +
+                std::to_string(ntohs(peer.sin_port)));
+        connections.push_back(std::move(connection));
+    }
+}
+
+// One read at most, then the whole requests it completed (up to RequestsPerTurn).
+void TMarketServer::ReadFrom(TLoop& loop, std::size_t index)
+{
+    TConnection& c = *loop.Connections[index];
+    if (!c.Backlog) {
+        ssize_t got = ::recv(c.Fd, loop.Buffer.data(), loop.Buffer.size(), MSG_DONTWAIT);
+        if (got == 0) {
+            if (c.Decoder.Buffered() > 0)
+                c.Closed("closed by the client inside a packet", true);
+            else
+                c.Closed("closed by the client", false);
+            return;
+        }
+        if (got < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                c.Closed("receive failed: " + SystemError(errno), true);
+            return;
+        }
+        c.Decoder.Feed(loop.Buffer.data(), static_cast<std::size_t>(got));
+    }
+    const auto now = TClock::now();
+    TWirePacket request;
+    for (int handled = 0;; ++handled) {
+        if (c.Dead)
+            return;
+        if (handled == RequestsPerTurn || loop.Pool.ThisTurn >= OutputPerTurn) {
+            c.Backlog = true;
+            break;
+        }
+        const TWireDecoder::TResult result = c.Decoder.Take(request);
+        if (result == TWireDecoder::TResult::Broken) {
+            c.Closed("damaged packet: " + c.Decoder.Why(), true);
+            return;
+        }
+        if (result == TWireDecoder::TResult::Incomplete) {
+            c.Backlog = false;
+            break;
+        }
+        ++FRequestCount;
+        c.LastRequest = now;
+        c.PartialSince.reset();
+        FDispatch.Handle(c, *this, request);
+    }
+    if (c.Decoder.Buffered() > 0 && !c.PartialSince)
+        c.PartialSince = now;
+}
+
 void TMarketServer::Run()
 {
     Listen();
-    auto& connections = FLoop->Connections;
-    std::vector<char> buffer(64 * 1024);
+    TLoop& loop = *FLoop;
+    auto& connections = loop.Connections;
     std::vector<pollfd> fds;
     bool watchStdin = FOptions.WatchStdin;
-    TClock::time_point acceptFrom{};
     for (;;) {
         auto now = TClock::now();
         int wait = LongestWaitMs;
-        const bool accepting = now >= acceptFrom;
+        const bool accepting = now >= loop.AcceptFrom;
         if (!accepting)
-            wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(acceptFrom - now).count()) + 1;
+            wait = MillisecondsUntil(loop.AcceptFrom, now);
         fds.clear();
         fds.push_back({FStopRead, POLLIN, 0});
         fds.push_back({accepting ? FListen : -1, POLLIN, 0});
@@ -269,10 +516,11 @@ void TMarketServer::Run()
             short events = POLLIN;
             if (c->WantsToWrite(now))
                 events |= POLLOUT;
-            if (auto due = c->WaitingUntil(now)) {
-                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*due - now).count() + 1;
-                wait = std::min<int>(wait, static_cast<int>(ms));
-            }
+            if (auto due = c->WaitingUntil(now))
+                wait = std::min(wait, MillisecondsUntil(*due, now));
+            wait = std::min(wait, MillisecondsUntil(c->Deadline(FOptions), now));
+            if (c->Backlog)
+                wait = 0;
             fds.push_back({c->Fd, events, 0});
         }
         if (::poll(fds.data(), fds.size(), wait) < 0 && errno != EINTR)
@@ -280,78 +528,35 @@ void TMarketServer::Run()
         if (fds[0].revents != 0)
             break;
         if (watchStdin && fds[2].revents != 0) {
-            ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            ssize_t got = ::read(STDIN_FILENO, loop.Buffer.data(), loop.Buffer.size());
             if (got <= 0) {
                 Log("standard input closed: stopping");
                 break;
             }
         }
-        if (fds[1].revents & POLLIN) {
-            for (;;) {
-                sockaddr_in peer{};
-                socklen_t size = sizeof peer;
-                int fd = ::accept4(FListen, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0) {
-                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                        Log("cannot accept a connection: " + SystemError(errno));
-                        acceptFrom = TClock::now() + AcceptPause;
-                    }
-                    break;
-                }
-                if (connections.size() >= FOptions.MaxConnections) {
-                    ::close(fd);
-                    Log("connection refused: " + std::to_string(connections.size()) + " connections already");
-                    continue;
-                }
-                int on = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                char text[INET_ADDRSTRLEN] = "";
-                inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-                auto connection = std::make_unique<TConnection>(fd, FLoop->NextId++, text, FOptions.MaxOutput);
-                if (FOptions.Verbose)
-                    Log("connection " + std::to_string(connection->Id()) + " from " + text + ":" +
-                        std::to_string(ntohs(peer.sin_port)));
-                connections.push_back(std::move(connection));
-                FConnectionCount = connections.size();
-            }
+        // Connections accepted now have no entry in fds yet: they are served next turn.
+        const std::size_t polled = fds.size() - 3;
+        loop.Pool.ThisTurn = 0;
+        for (std::size_t k = 0; k < polled && loop.Pool.ThisTurn < OutputPerTurn; ++k) {
+            const std::size_t i = (loop.Start + k) % polled;
+            TConnection& c = *connections[i];
+            if (!c.Dead && (c.Backlog || (fds[i + 3].revents & (POLLIN | POLLHUP | POLLERR)) != 0))
+                ReadFrom(loop, i);
+            if (loop.Pool.ThisTurn >= OutputPerTurn)
+                loop.Start = i + 1;
         }
-        // Connections accepted just now have no entry in fds yet: they are served next time.
-        for (std::size_t i = 3; i < fds.size(); ++i) {
-            TConnection& c = *connections[i - 3];
-            if (c.Dead || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                continue;
-            for (;;) {
-                ssize_t got = ::recv(c.Fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
-                if (got == 0) {
-                    if (c.Decoder.Buffered() > 0)
-                        c.Closed("closed by the client inside a packet", true);
-                    else
-                        c.Closed("closed by the client", false);
-                    break;
-                }
-                if (got < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    if (errno != EAGAIN && errno != EWOULDBLOCK)
-                        c.Closed("receive failed: " + SystemError(errno), true);
-                    break;
-                }
-                c.Decoder.Feed(buffer.data(), static_cast<std::size_t>(got));
-                TWirePacket request;
-                TWireDecoder::TResult result = TWireDecoder::TResult::Incomplete;
-                while (!c.Dead && (result = c.Decoder.Take(request)) == TWireDecoder::TResult::Packet) {
-                    ++FRequestCount;
-                    FDispatch.Handle(c, *this, request);
-                }
-                if (!c.Dead && result == TWireDecoder::TResult::Broken)
-                    c.Closed("damaged packet: " + c.Decoder.Why(), true);
-                if (c.Dead)
-                    break;
-            }
-        }
+        if (fds[1].revents & POLLIN)
+            Accept(loop);
         now = TClock::now();
-        for (auto& c : connections)
+        for (auto& c : connections) {
             c->Flush(now);
+            if (c->Dead)
+                continue;
+            if (c->PartialSince && now - *c->PartialSince >= std::chrono::milliseconds(FOptions.FrameTimeoutMs))
+                c->Drop("a request begun " + std::to_string(FOptions.FrameTimeoutMs) + " ms ago is still not whole");
+            else if (c->TraderID().empty() && now - c->LastRequest >= std::chrono::milliseconds(FOptions.IdleTimeoutMs))
+                c->Drop("no login and no request for " + std::to_string(FOptions.IdleTimeoutMs) + " ms");
+        }
         auto dead = std::stable_partition(connections.begin(), connections.end(), [](const auto& c) { return !c->Dead; });
         for (auto it = dead; it != connections.end(); ++it)
             if ((*it)->Abnormal || FOptions.Verbose)

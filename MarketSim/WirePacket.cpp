@@ -27,7 +27,13 @@ namespace Wire {
 
 std::string Encode(const TWirePacket& packet)
 {
-    const std::size_t size = packet.Body.size();
+    std::string out = EncodeHeader(packet, packet.Body.size());
+    out += packet.Body;
+    return out;
+}
+
+std::string EncodeHeader(const TWirePacket& packet, std::size_t size)
+{
     const bool longBody = size >= LongBody;
     std::string out;
     out.reserve(HeaderSize + 4 + size);
@@ -43,7 +49,6 @@ std::string Encode(const TWirePacket& packet)
     out.append(reinterpret_cast<const char*>(packet.Reserved.data()), packet.Reserved.size());
     if (longBody)
         PutLittle(out, size, 4);
-    out += packet.Body;
     return out;
 }
 

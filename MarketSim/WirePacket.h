@@ -38,6 +38,8 @@ constexpr std::size_t MaxAnswerBody = 16 * 1024 * 1024;
 // The packet's wire bytes; a body of 0xFFFF bytes or more takes the 4-byte length. A return
 // code shorter than five characters is padded with blanks, a longer one cut.
 std::string Encode(const TWirePacket& packet);
+// The wire bytes before the body of a packet whose body is bodySize bytes (its own is ignored).
+std::string EncodeHeader(const TWirePacket& packet, std::size_t bodySize);
 
 // A packet's fields from its header and body bytes (the length field is not consulted).
 // False when there are fewer than 32 bytes.

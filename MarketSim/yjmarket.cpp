@@ -1,7 +1,9 @@
 // The stand-in market server.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "MarketSim/MarketData.h"
 #include "MarketSim/MarketServer.h"
 #include "MarketSim/Traders.h"
+#include "MarketSim/WirePacket.h"
 #include "Platform/Base/Exception.h"
 
 namespace {
@@ -30,13 +33,36 @@ void PrintLine(const std::string& line)
 
 int Usage()
 {
-    std::cerr << "usage: yjmarket [--fault SPEC]... [--exit-on-stdin-close] [--quiet] [--max-connections N]\n"
-                 "                127.0.0.1:PORT [DATA_FOLDER]\n"
+    std::cerr << "usage: yjmarket [--fault SPEC]... [--control] [--exit-on-stdin-close] [--quiet] [--max-connections N]\n"
+                 "                [--idle-timeout MS] [--frame-timeout MS] [--max-output BYTES]\n"
+                 "                [--max-total-output BYTES] [--max-bulk BYTES] 127.0.0.1:PORT [DATA_FOLDER]\n"
                  "PORT 0 picks a free port; the first line of output is \"listening on 127.0.0.1:PORT\".\n"
                  "SPEC: refuse:CODE:RETURNCODE, delay:CODE:MS, drop:CODE or garble:CODE; CODE may be '*';\n"
-                 "      a suffix #N makes the switch fire N times.\n"
+                 "      a suffix #N makes the switch fire N times, @TRADER aims it at one trader.\n"
+                 "--control answers the control codes (push, fault switches, bulk) that tests use.\n"
                  "A login's password must equal YJ_MARKET_PASSWORD when that is set, else be non-empty.\n";
     return 2;
+}
+
+// A whole number from 1 to max, or 0.
+std::size_t Count(const char* text, std::size_t max)
+{
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || value < 1 || value > max)
+        return 0;
+    return static_cast<std::size_t>(value);
+}
+
+// Every connection takes a descriptor: allow as many as the hard limit does.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 } // namespace
@@ -60,11 +86,28 @@ int main(int argc, char** argv)
             options.WatchStdin = true;
         } else if (arg == "--quiet") {
             options.Verbose = false;
-        } else if (arg == "--max-connections" && i + 1 < argc) {
-            int n = std::atoi(argv[++i]);
-            if (n < 1)
+        } else if (arg == "--control") {
+            options.Control = true;
+        } else if (i + 1 < argc && (arg == "--max-connections" || arg == "--idle-timeout" || arg == "--frame-timeout")) {
+            std::size_t n = Count(argv[++i], 1000000000);
+            if (n == 0)
                 return Usage();
-            options.MaxConnections = static_cast<std::size_t>(n);
+            if (arg == "--max-connections")
+                options.MaxConnections = n;
+            else if (arg == "--idle-timeout")
+                options.IdleTimeoutMs = static_cast<int>(n);
+            else
+                options.FrameTimeoutMs = static_cast<int>(n);
+        } else if (i + 1 < argc && (arg == "--max-output" || arg == "--max-total-output" || arg == "--max-bulk")) {
+            std::size_t n = Count(argv[++i], std::size_t{1} << 40);
+            if (n == 0 || (arg == "--max-bulk" && n > Wire::MaxAnswerBody))
+                return Usage();
+            if (arg == "--max-output")
+                options.MaxOutput = n;
+            else if (arg == "--max-total-output")
+                options.MaxTotalOutput = n;
+            else
+                options.MaxBulk = n;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage();
         } else {
@@ -80,6 +123,7 @@ int main(int argc, char** argv)
     if (const char* password = std::getenv("YJ_MARKET_PASSWORD"))
         options.RequiredPassword = std::string(password);
     options.Log = PrintLine;
+    RaiseDescriptorLimit();
     try {
         TTraderTable traders = TTraderTable::Load(dataDir);
         TMarketServer server(options, std::move(traders), TMarketData::Load(dataDir));

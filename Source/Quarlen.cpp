@@ -1,4 +1,5 @@
 // The module's exports. Everything else in the library is hidden (see Quarlen.map).
+#include "Source/Frames/uPopupMouseHook.h"
 #include "Source/Units/uModuleEntry.h"
 
 #define YJ_EXPORT extern "C" __attribute__((visibility("default")))
@@ -12,6 +13,9 @@ YJ_EXPORT void InterfaceVersion(const char** version)
 YJ_EXPORT void InitModule(IModuleHost* host, int /*reserved*/)
 {
     ModuleInit(host);
+    // The pop-up forms' mouse hook lives in the host's input, which the module now shares. It
+    // stays to the end of the process: the host's screen may be gone when the library detaches.
+    InstallPopupMouseHook();
 }
 
 __attribute__((constructor)) static void LibraryAttach()

@@ -12,6 +12,7 @@ mkdir -p "$run/Module"
 cp "$top/build/Source/Quarlen.so" "$run/Module/Quarlen.so"
 
 # The stand-in market server on a free loopback port; its demo trader's password is no secret.
+# Started without --control: no client may throw fault switches, relay pushes or ask for bulk.
 export YJ_MARKET_PASSWORD=demo-password
 "$top/build/MarketSim/yjmarket" 127.0.0.1:0 "$top/MarketSim/Data" > "$run/market.log" 2>&1 &
 market=$!

@@ -11,7 +11,25 @@ struct TImageList::Image {
 
 TImageList::TImageList(int width, int height) : FWidth(std::max(1, width)), FHeight(std::max(1, height)) {}
 
-TImageList::~TImageList() = default;
+TImageList::~TImageList()
+{
+    auto links = std::move(FFreeLinks);
+    FFreeLinks.clear();
+    for (auto& [handle, listener] : links)
+        listener(this);
+}
+
+int TImageList::RegisterFreeNotify(std::function<void(TImageList*)> listener)
+{
+    int handle = FNextLink++;
+    FFreeLinks.emplace_back(handle, std::move(listener));
+    return handle;
+}
+
+void TImageList::UnRegisterFreeNotify(int handle)
+{
+    std::erase_if(FFreeLinks, [handle](const auto& link) { return link.first == handle; });
+}
 
 void TImageList::Changed()
 {

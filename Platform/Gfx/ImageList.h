@@ -24,6 +24,10 @@ public:
     // every change until it unregisters with the handle it got.
     int RegisterChanges(std::function<void(TImageList* sender)> listener);
     void UnRegisterChanges(int handle);
+    // Listeners told once when the list is freed, so that no control keeps a dangling list; the
+    // handle removes one earlier.
+    int RegisterFreeNotify(std::function<void(TImageList* sender)> listener);
+    void UnRegisterFreeNotify(int handle);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -54,5 +58,6 @@ private:
     int FHeight;
     std::vector<std::unique_ptr<Image>> FImages;
     std::vector<std::pair<int, std::function<void(TImageList*)>>> FLinks;
+    std::vector<std::pair<int, std::function<void(TImageList*)>>> FFreeLinks;
     int FNextLink = 1;
 };

@@ -63,13 +63,75 @@ TControl* FindTarget(TWinControl* root, TPoint p, bool allowDisabled)
     return target;
 }
 
+UINT NonClientTwin(UINT message)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN:
+        return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP:
+        return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK:
+        return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN:
+        return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP:
+        return WM_NCRBUTTONUP;
+    case WM_RBUTTONDBLCLK:
+        return WM_NCRBUTTONDBLCLK;
+    case WM_MBUTTONDOWN:
+        return WM_NCMBUTTONDOWN;
+    default:
+        return WM_NCMBUTTONUP;
+    }
+}
+
+LPARAM PackPoint(TPoint p)
+{
+    return MAKELPARAM(static_cast<WORD>(p.X), static_cast<WORD>(p.Y));
+}
+
+// What part of the target lies under the point, as the window answers WM_NCHITTEST; a
+// windowless control is client area of its window, and the capture takes every point as client.
+LRESULT HitTest(TControl* target, TPoint screen)
+{
+    auto* window = dynamic_cast<TWinControl*>(target);
+    if (!window || St().Capture == target)
+        return HTCLIENT;
+    return window->Perform(WM_NCHITTEST, 0, PackPoint(screen));
+}
+
+// The window under the mouse chooses the cursor; a windowless control shows its own cursor
+// or leaves the choice to its window.
+void UpdateCursor(TControl* target, LRESULT hit)
+{
+    if (target->Cursor() != crDefault && hit == HTCLIENT && !dynamic_cast<TWinControl*>(target)) {
+        Mouse->SetShownCursor(target->Cursor());
+        return;
+    }
+    TWinControl* window = dynamic_cast<TWinControl*>(target);
+    if (!window)
+        window = target->Parent();
+    if (!window)
+        return;
+    Mouse->SetShownCursor(crArrow);
+    window->Perform(WM_SETCURSOR, 0, MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(WM_MOUSEMOVE)));
+}
+
 void Deliver(TControl* target, UINT message, WPARAM keys, TPoint screen)
 {
     if (InputHooks::FilterMouse({message, target, screen}))
         return;
-    TPoint p = target->ScreenToClient(screen);
     ControlsInternal::Guarded(target, [&] {
-        target->Perform(message, keys, MAKELPARAM(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
+        LRESULT hit = HitTest(target, screen);
+        if (message == WM_MOUSEMOVE)
+            UpdateCursor(target, hit);
+        if (hit != HTCLIENT) {
+            target->Perform(NonClientTwin(message), static_cast<WPARAM>(hit), PackPoint(screen));
+            return;
+        }
+        target->Perform(message, keys, PackPoint(target->ScreenToClient(screen)));
     });
 }
 
@@ -162,6 +224,16 @@ TPoint TMouse::CursorPos() const
 void TMouse::SetCursorPos(TPoint p)
 {
     St().CursorPos = p;
+}
+
+TCursor TMouse::ShownCursor() const
+{
+    return St().ShownCursor;
+}
+
+void TMouse::SetShownCursor(TCursor value)
+{
+    St().ShownCursor = value;
 }
 
 TShiftState KeyDataToShiftState(LPARAM keyData)
@@ -375,6 +447,23 @@ void Input::Type(std::string_view utf8)
 {
     for (char ch : Gbk::FromUtf8(utf8))
         Char(ch);
+}
+
+void Input::PostKeyDown(TWinControl* target, WORD key)
+{
+    if (!target)
+        return;
+    HWND window = target->Handle();
+    TWindowSystem* system = &::WindowSystem();
+    PostTask([window, system, key] {
+        TWinControl* c = ControlsInternal::FindControlOf(system, window);
+        if (!c)
+            return;
+        ControlsInternal::Guarded(c, [&] {
+            if (c->Perform(CN_KEYDOWN, key, 0) == 0)
+                c->Perform(WM_KEYDOWN, key, 0);
+        });
+    });
 }
 
 char Input::TranslateKey(WORD key, TShiftState shift)

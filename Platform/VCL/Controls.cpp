@@ -12,8 +12,6 @@ const TEnumInfo AlignmentInfo{"TAlignment", {"taLeftJustify", "taRightJustify", 
 
 namespace {
 
-constexpr LRESULT HTCLIENT = 1;
-
 const TAnchors AnchorAlign[] = {
     {akLeft, akTop},                   // alNone
     {akLeft, akTop, akRight},          // alTop

@@ -535,6 +535,9 @@ class TMouse {
 public:
     TPoint CursorPos() const;
     void SetCursorPos(TPoint p);
+    // The cursor shape shown now; a window answering WM_SETCURSOR sets it.
+    TCursor ShownCursor() const;
+    void SetShownCursor(TCursor value);
 };
 extern TMouse* Mouse;
 

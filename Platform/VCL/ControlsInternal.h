@@ -27,6 +27,7 @@ struct TInputState {
     TShiftState Modifiers;
     TShiftState Buttons;
     TPoint CursorPos;
+    TCursor ShownCursor = crArrow;
     TCustomForm* MovingForm = nullptr;
     TPoint MoveAnchor;
     // Handles are numbers of their window system; a test may run several systems at once.

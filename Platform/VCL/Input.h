@@ -30,6 +30,11 @@ void Key(WORD key, TShiftState shift = {});
 // Each byte of the text's GBK form as a character, as an ANSI window receives typed text.
 void Type(std::string_view utf8);
 
+// A WM_KEYDOWN posted to the window: when the pump reaches it, it goes through the dialog-key
+// pass and the key events like a pressed key (a posted Tab moves the focus on). Nothing
+// happens when the window is gone by then.
+void PostKeyDown(TWinControl* target, WORD key);
+
 // The character a key gives with the modifiers (0 for none).
 char TranslateKey(WORD key, TShiftState shift);
 

@@ -216,10 +216,23 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(nullptr)
 
 TPopupMenu::~TPopupMenu()
 {
+    SetImages(nullptr);
     OnClose = nullptr;
     CloseLevelsFrom(0);
     FItems.Clear();
     ReleaseClosed();
+}
+
+void TPopupMenu::SetImages(TImageList* value)
+{
+    if (FImages == value)
+        return;
+    if (FImages)
+        FImages->UnRegisterFreeNotify(FImagesFreeLink);
+    FImages = value;
+    FImagesFreeLink = 0;
+    if (FImages)
+        FImagesFreeLink = FImages->RegisterFreeNotify([this](TImageList*) { FImages = nullptr; });
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* value)

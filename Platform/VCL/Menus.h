@@ -110,7 +110,8 @@ public:
     TMenuItem* Items() { return &FItems; }
     const TMenuItem* Items() const { return &FItems; }
     TImageList* Images() const { return FImages; }
-    void SetImages(TImageList* value) { FImages = value; }
+    // Not owned; forgotten when the list is freed.
+    void SetImages(TImageList* value);
     bool AutoPopup() const { return FAutoPopup; }
     void SetAutoPopup(bool value) { FAutoPopup = value; }
     // maAutomatic gives every item without an "&" the first free letter of its caption as its
@@ -150,6 +151,7 @@ private:
 
     TMenuItem FItems;
     TImageList* FImages = nullptr;
+    int FImagesFreeLink = 0;
     bool FAutoPopup = true;
     TMenuAutoFlag FAutoHotkeys = maAutomatic;
     TComponent* FPopupComponent = nullptr;

@@ -522,6 +522,16 @@ void TWinControl::WndProc(TMessage& message)
         }
         message.Result = 1;
         return;
+    case WM_NCHITTEST:
+        message.Result = HTCLIENT;
+        return;
+    case WM_SETCURSOR:
+        // A control's own cursor over its client area, else the arrow.
+        Mouse->SetShownCursor(LOWORD(static_cast<std::uintptr_t>(message.LParam)) == HTCLIENT && Cursor() != crDefault
+                                  ? Cursor()
+                                  : crArrow);
+        message.Result = 1;
+        return;
     case WM_NCPAINT:
         if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam)) {
             TRect m = NonClientMargins();

@@ -10,7 +10,6 @@
 #include "Platform/VCL/Controls.h"
 #include "Source/Controls/uUIColors.h"
 
-const TEnumInfo SideInfo{"TSide", {"sdLeft", "sdTop", "sdRight", "sdBottom"}};
 
 namespace {
 

@@ -6,18 +6,14 @@
 #include "Platform/Gfx/Colors.h"
 #include "Platform/Gfx/Font.h"
 #include "Platform/Gfx/Geometry.h"
+#include "Platform/Packs/RzCommon.h"
 #include "Platform/VCL/Sets.h"
 #include "Platform/VCL/TypInfo.h"
 
 class TControl;
 class TWinControl;
 
-// The sides of a frame; stored as four bits (left 1, top 2, right 4, bottom 8).
-enum TSide { sdLeft, sdTop, sdRight, sdBottom };
-using TSides = TSet<TSide>;
-inline constexpr TSides AllSides{sdLeft, sdTop, sdRight, sdBottom};
-// For publishing FrameSides-like properties.
-extern const TEnumInfo SideInfo;
+// TSide, TSides, AllSides and SideInfo are the class library's (the panel pack's).
 
 // Tagged text: <B> <I> <U> </F> set the style, <RED> <YELLOW> <BLUE> <GREEN> <BLACK> <PURPLE>
 // and <$BBGGRR> the colour, </C> brings back the colour before the last colour tag, <BR> breaks

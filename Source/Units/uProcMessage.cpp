@@ -1,6 +1,7 @@
 #include "Source/Units/uProcMessage.h"
 
 #include "Platform/Win/WindowSystem.h"
+#include "Source/Units/uMessagePayload.h"
 #include "Source/Units/uModuleCodes.h"
 
 LRESULT TProcMessage::Send(HWND window, WPARAM wParam, unsigned char kind, LPARAM lParam, int mode)
@@ -25,6 +26,8 @@ LRESULT TProcMessage::SendValue(HWND window, WPARAM wParam, unsigned char kind, 
 
 LRESULT TProcMessage::SendText(HWND window, const std::string& text, unsigned char kind, LPARAM lParam, int mode)
 {
+    // The receiver finds the text through TextPayload while the send lasts.
+    TTextPayload payload(text);
     return SendPointer(window, kind, &text, lParam, mode);
 }
 

@@ -17,7 +17,8 @@ public:
     // The receiver's answer when sent; 1 when posted; 0 when nothing went out.
     static LRESULT Send(HWND window, WPARAM wParam, unsigned char kind, LPARAM lParam, int mode);
     static LRESULT SendValue(HWND window, WPARAM wParam, unsigned char kind, LPARAM lParam, int mode);
-    // WParam is the address of the text, valid only while the receiver runs. Such a message is
+    // WParam is the address of the text, valid only while the receiver runs (TextPayload,
+    // uMessagePayload.h, finds it there). Such a message is
     // never posted: by the time the queue delivered it, the address would point at nothing, so
     // mode 1 sends nothing here.
     static LRESULT SendText(HWND window, const std::string& text, unsigned char kind, LPARAM lParam, int mode);

@@ -57,6 +57,7 @@ protected:
         TMarketServer::TOptions options;
         options.RequiredPassword = Password;
         options.Log = ServerLog.Sink();
+        options.Control = true;
         Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
                                                  TMarketData::Load(EndToEnd::MarketData() + "/"));
         Server->Start();
@@ -130,10 +131,11 @@ protected:
         return done();
     }
 
+    // The switch comes from another connection, so it names the trader whose requests it hits.
     void SwitchFault(const std::string& spec)
     {
         TSocketPacket request(0, 6);
-        request.SetBodyText(spec);
+        request.SetBodyText(spec + "@T0001");
         TSocketPacket answer;
         ASSERT_EQ(Control->Request(request, &answer), 1) << Control->GetLastError();
         ASSERT_EQ(answer.GetReturnCode(), "00000") << answer.GetBodyText();

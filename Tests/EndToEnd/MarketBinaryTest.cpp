@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Host/TcpChannel.h"
+#include "Platform/Base/Gbk.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
@@ -25,9 +26,10 @@ std::unique_ptr<TTcpChannel> Channel(const std::string& address, TWindowSystem& 
     return channel;
 }
 
-std::string Echo(TTcpChannel& channel, const std::string& body, std::string* returnCode = nullptr)
+std::string Echo(TTcpChannel& channel, const std::string& body, std::string* returnCode = nullptr,
+                 std::uint16_t code = 4)
 {
-    TSocketPacket request(0, 4);
+    TSocketPacket request(0, code);
     request.SetBodyText(body);
     TSocketPacket answer;
     if (channel.Request(request, &answer) != 1)
@@ -71,6 +73,9 @@ TEST(MarketBinary, RefusesBadArgumentsAndNonLoopbackAddresses)
         {{MarketBinary()}, 2, "usage: yjmarket"},
         {{MarketBinary(), "--fault", "melt:4", "127.0.0.1:0", MarketData()}, 2, "unknown fault \"melt\""},
         {{MarketBinary(), "0.0.0.0:0", MarketData()}, 1, "listens on 127.x.x.x:PORT only"},
+        {{MarketBinary(), "--max-bulk", "16777217", "127.0.0.1:0", MarketData()}, 2, "usage: yjmarket"},
+        {{MarketBinary(), "--idle-timeout", "0", "127.0.0.1:0", MarketData()}, 2, "usage: yjmarket"},
+        {{MarketBinary(), "--frame-timeout", "-5", "127.0.0.1:0", MarketData()}, 2, "usage: yjmarket"},
         {{MarketBinary(), "127.0.0.1:0", "/nonexistent/folder"}, 1, "no Traders.ini"},
     };
     for (const Case& c : cases) {
@@ -94,6 +99,31 @@ TEST(MarketBinary, FaultSwitchesFromTheCommandLineApply)
     EXPECT_EQ(code, "00042");
     EXPECT_EQ(Echo(*channel, "second", &code), "second");
     EXPECT_EQ(code, "00000");
+}
+
+TEST(MarketBinary, TheControlCodesAreAnsweredOnlyWithTheControlOption)
+{
+    TWindowSystem ui;
+    std::string code;
+    {
+        // As the main job starts it.
+        TMarketProcess market({"--quiet"});
+        ASSERT_FALSE(market.Address.empty()) << market.Output();
+        auto channel = Channel(market.Address, ui);
+        ASSERT_TRUE(channel->WaitConnected(5000));
+        EXPECT_EQ(Echo(*channel, "refuse:4:00042", &code, 6), Gbk::FromUtf8("功能号6未实现"));
+        EXPECT_EQ(code, "99999");
+        EXPECT_EQ(Echo(*channel, "still answered", &code), "still answered");
+    }
+    TMarketProcess market({"--quiet", "--control", "--max-bulk", "1000"});
+    ASSERT_FALSE(market.Address.empty()) << market.Output();
+    auto channel = Channel(market.Address, ui);
+    ASSERT_TRUE(channel->WaitConnected(5000));
+    EXPECT_EQ(Echo(*channel, "refuse:4:00042#1", &code, 6), "ok");
+    Echo(*channel, "refused", &code);
+    EXPECT_EQ(code, "00042");
+    EXPECT_EQ(Echo(*channel, "1000", &code, 7).size(), 1000u);
+    EXPECT_EQ(Echo(*channel, "1001", &code, 7), Gbk::FromUtf8("长度超过1000字节"));
 }
 
 TEST(MarketBinary, AHundredConnectionsAreAnsweredWithoutLoss)

@@ -89,6 +89,7 @@ public:
     {
     }
     std::size_t Push(const TWirePacket&) override { return 0; }
+    std::size_t PushToTrader(const std::string&, const TWirePacket&) override { return 0; }
     TFaultTable& Faults() override { return FFaults; }
     const TTraderTable& Traders() override { return FTraders; }
     const TMarketData& MarketData() override { return FData; }

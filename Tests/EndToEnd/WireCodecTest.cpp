@@ -172,6 +172,9 @@ TEST(MarketFaults, SwitchesAreReadFromTheirText)
         {"delay:4:250", true, "delay:4:250"},
         {"drop:*", true, "drop:*"},
         {"garble:5152#2", true, "garble:5152#2"},
+        {"refuse:1:10003#1@T0001", true, "refuse:1:10003#1@T0001"},
+        {"drop:4@", false, "the trader after '@' must be 1 to 32 printable characters"},
+        {"drop:4@T 1", false, "the trader after '@' must be 1 to 32 printable characters"},
         {"refuse:5424:00000", false, "a refusal needs a return code of five characters other than 00000"},
         {"refuse:5424:17", false, "a refusal needs a return code of five characters other than 00000"},
         {"delay:4:-5", false, "the delay must be 0 to 600000 ms"},
@@ -201,13 +204,35 @@ TEST(MarketFaults, ACountedSwitchFiresThatOftenAndEverySwitchSparesTheControlCod
     TFault every;
     ASSERT_TRUE(ParseFault("refuse:*:00009", every, error));
     table.Add(every);
-    EXPECT_EQ(table.Take(4)->Kind, TFault::TKind::Drop);
-    EXPECT_EQ(table.Take(4)->Kind, TFault::TKind::Drop);
-    EXPECT_EQ(table.Take(4)->Kind, TFault::TKind::Refuse);
-    EXPECT_EQ(table.Take(5152)->ReturnCode, "00009");
-    for (std::uint16_t control : {2, 3, 5, 6})
-        EXPECT_FALSE(table.Take(control).has_value()) << control;
-    table.Clear(-1);
+    EXPECT_EQ(table.Take({4, 1, ""})->Kind, TFault::TKind::Drop);
+    EXPECT_EQ(table.Take({4, 2, ""})->Kind, TFault::TKind::Drop);
+    EXPECT_EQ(table.Take({4, 1, ""})->Kind, TFault::TKind::Refuse);
+    EXPECT_EQ(table.Take({5152, 1, ""})->ReturnCode, "00009");
+    for (std::uint16_t control : {2, 3, 5, 6, 8})
+        EXPECT_FALSE(table.Take({control, 1, ""}).has_value()) << control;
+    table.Clear(0);
+    EXPECT_EQ(table.Count(), 0u);
+}
+
+TEST(MarketFaults, AClientsSwitchActsOnItsOwnConnectionOrOnTheTraderItNames)
+{
+    TFaultTable table;
+    TFault own;
+    TFault aimed;
+    std::string error;
+    ASSERT_TRUE(ParseFault("refuse:1:10003", own, error));
+    ASSERT_TRUE(ParseFault("drop:1@T0002", aimed, error));
+    own.Owner = aimed.Owner = 7;
+    table.Add(own);
+    table.Add(aimed);
+    EXPECT_EQ(table.Take({1, 7, "T0001"})->Kind, TFault::TKind::Refuse);
+    EXPECT_FALSE(table.Take({1, 8, "T0001"}).has_value());
+    EXPECT_EQ(table.Take({1, 8, "T0002"})->Kind, TFault::TKind::Drop);
+    EXPECT_FALSE(table.Take({4, 7, "T0001"}).has_value());
+    // Another connection clears nothing of it; its owner clears all of it.
+    table.Clear(8);
+    EXPECT_EQ(table.Count(), 2u);
+    table.Clear(7, 1);
     EXPECT_EQ(table.Count(), 0u);
 }
 

@@ -64,7 +64,7 @@ TEST(HostLogin, ALongNameIsCutBetweenCharacters)
 {
     // Sixteen characters of two GBK bytes: 30 bytes hold fifteen of them.
     std::string name = "一二三四五六七八九十甲乙丙丁戊己";
-    THostLoginResult login = ParseLoginAnswer(*Answer("00000", "TRADERNAME=" + name + "\x04"), "T0001");
+    THostLoginResult login = ParseLoginAnswer(*Answer("00000", "TRADERNAME=" + name + "\x04" + AcceptedBody), "T0001");
     ASSERT_TRUE(login.Accepted);
     EXPECT_EQ(Gbk::ToUtf8(Text(login.Record, 114, 30)), "一二三四五六七八九十甲乙丙丁戊");
     EXPECT_EQ(login.Record.Bytes[144], 0);
@@ -72,6 +72,7 @@ TEST(HostLogin, ALongNameIsCutBetweenCharacters)
 
 TEST(HostLogin, RefusedOrDamagedAnswersAreFailuresWithAReason)
 {
+    const std::string otherTrader = "TRADERID=T0002\x04" "FIRMID=F0001\x04JQSECTION=第一节\x04";
     struct Case {
         const char* Name;
         std::unique_ptr<TSocketPacket> Packet;
@@ -81,23 +82,60 @@ TEST(HostLogin, RefusedOrDamagedAnswersAreFailuresWithAReason)
         {"refused", Answer("10003", "密码错误"), "密码错误"},
         {"refused silently", Answer("10001", ""), "refused without a reason"},
         {"another code", Answer("00000", AcceptedBody, 4), "the answer carries function code 4, not 1"},
-        {"another trader", Answer("00000", "TRADERID=T0002\x04"), "the server logged in trader T0002, not T0001"},
+        {"another trader", Answer("00000", otherTrader), "the server logged in trader T0002, not T0001"},
+        {"junk", Answer("00000", "junk"), "the login answer lacks TRADERID, FIRMID and JQSECTION"},
+        {"fields without names", Answer("00000", "garbage\x04=x\x04"), "the login answer lacks TRADERID, FIRMID and JQSECTION"},
+        {"no section", Answer("00000", "TRADERID=T0001\x04" "FIRMID=F0001\x04JQSECTION= \x04"),
+         "the login answer lacks JQSECTION"},
+        // The first of repeated names counts.
+        {"a password in the name", Answer("00000", "TRADERNAME=x TRADPWD=hunter2\x04" + AcceptedBody),
+         "the login answer's TRADERNAME holds a password"},
+        {"a password in the section", Answer("00000", "TRADERID=T0001\x04" "FIRMID=F1\x04JQSECTION=PASSWORD: hunter2\x04"),
+         "the login answer's JQSECTION holds a password"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.Name);
         THostLoginResult login = ParseLoginAnswer(*c.Packet, "T0001");
         EXPECT_FALSE(login.Accepted);
         EXPECT_EQ(login.Error, c.Error);
+        EXPECT_EQ(DescribeLogin(login).find("hunter2"), std::string::npos);
     }
     EXPECT_EQ(DescribeLogin(ParseLoginAnswer(*Answer("10003", "密码错误"), "T0001")), "Login failed (10003): 密码错误");
 }
 
-TEST(HostLogin, AnAnswerWithoutFieldsKeepsTheRequestedTraderAndNormalStates)
+TEST(HostLogin, WhatTheHostPrintsHasNoSecretAndNoControlBytes)
 {
-    THostLoginResult login = ParseLoginAnswer(*Answer("00000", "garbage\x04=x\x04"), "T0001");
-    ASSERT_TRUE(login.Accepted);
-    EXPECT_EQ(login.TraderID, "T0001");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&login.Record.Bytes[40]), 4), "0000");
+    EXPECT_EQ(ShownText("name\n[forged] line\x1b[2J"), "name[forged] line[2J");
+    EXPECT_EQ(ShownText("a TRADPWD=hunter2\x04 b"), "a TRADPWD=****** b");
+    EXPECT_EQ(DescribeLogin(ParseLoginAnswer(*Answer("10003", "密码错误 TRADPWD=hunter2\r\nLogin: trader T0001"), "T0001")),
+              "Login failed (10003): 密码错误 TRADPWD=******Login: trader T0001");
+    THostLoginResult login = ParseLoginAnswer(*Answer("00000", "TRADERNAME=演示\r\n交易员\x04" + AcceptedBody), "T0001");
+    ASSERT_TRUE(login.Accepted) << login.Error;
+    EXPECT_EQ(DescribeLogin(login),
+              "Login: trader T0001 演示交易员, firm F0001, section 第一节, states 1/2/3/4, address 127.0.0.1");
+}
+
+TEST(HostLogin, AnAnswerRepeatingThePasswordIsRefusedWithoutShowingIt)
+{
+    struct Case {
+        const char* Name;
+        FakeChannel::Answer Answer;
+        std::string Said;
+    };
+    const Case cases[] = {
+        {"in the name", {"00000", Gbk::FromUtf8("TRADERNAME=<Pw-s3cret-42>\x04" + AcceptedBody)},
+         "Login failed (00000): the login answer repeats the password"},
+        {"in a refusal", {"10003", "wrong password Pw-s3cret-42"}, "Login failed (10003): wrong password ******"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeChannel trade;
+        trade.Script(fcHostLogin, c.Answer);
+        THostLoginResult login = LoginTrader(trade, "T0001", "Pw-s3cret-42", "");
+        EXPECT_FALSE(login.Accepted);
+        EXPECT_EQ(DescribeLogin(login), c.Said);
+        EXPECT_TRUE(login.TraderName.empty());
+    }
 }
 
 TEST(HostLogin, LoginTraderExchangesOnTheTradeChannel)

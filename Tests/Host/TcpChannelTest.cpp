@@ -354,6 +354,55 @@ TEST_F(TcpChannelTest, RequestAndAnswerTravelByteForByte)
     }
 }
 
+TEST_F(TcpChannelTest, PushesReadByAWaitingCallerStillReachTheUiThreadInOrder)
+{
+    // The answer comes behind two pushes and an answer to an earlier Send: the caller reads all
+    // four, and hands on what is not its own.
+    TScriptServer server([](const TConn& conn, const TFrame& f) {
+        if (f.Code == 5424) {
+            TBytes all = WireFrame(5648, "push 1");
+            for (const TBytes& more : {WireFrame(5121, "sent"), WireFrame(5648, "push 2"), WireFrame(5424, "answer")})
+                all.insert(all.end(), more.begin(), more.end());
+            conn.Write(all);
+        }
+    });
+    auto channel = Open(server);
+    TRecorder pushes;
+    channel->Subscribe(&pushes, 5648);
+    channel->Subscribe(&pushes, 5121);
+    auto sent = Packet(5121, "no answer of its own");
+    ASSERT_EQ(channel->Send(*sent), 1);
+    auto request = Packet(5424, "q");
+    TSocketPacket answer;
+    ASSERT_EQ(channel->Request(*request, &answer), 1) << channel->GetLastError();
+    EXPECT_EQ(answer.GetBodyText(), "answer");
+    ASSERT_TRUE(Eventually(UI, [&] { return pushes.Bodies.size() == 3; }));
+    EXPECT_EQ(pushes.Bodies, (std::vector<std::string>{"push 1", "sent", "push 2"}));
+    for (auto id : pushes.Threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(TcpChannelTest, ASilentChannelSendsHeartbeatsWhoseAnswersReachNobody)
+{
+    TScriptServer server(Echo);
+    TTcpChannelSettings s;
+    s.Address = server.Address();
+    s.HeartbeatMs = 50;
+    TTcpChannel channel("Market", s, Log.Sink(), UI);
+    TRecorder echoes;
+    channel.Subscribe(&echoes, 4);
+    channel.Open();
+    ASSERT_TRUE(channel.WaitConnected(3000));
+    ASSERT_TRUE(Eventually(UI, [&] { return server.ReceivedWithCode(4).size() >= 2; }));
+    EXPECT_TRUE(server.ReceivedWithCode(4)[0].Body.empty());
+    auto request = Packet(4, "mine");
+    TSocketPacket answer;
+    ASSERT_EQ(channel.Request(*request, &answer), 1) << channel.GetLastError();
+    EXPECT_EQ(answer.GetBodyText(), "mine");
+    UI.ProcessMessages();
+    EXPECT_TRUE(echoes.Bodies.empty());
+}
+
 TEST_F(TcpChannelTest, RequestsOverTheLengthFieldAreRefusedUnsent)
 {
     TScriptServer server(Echo);

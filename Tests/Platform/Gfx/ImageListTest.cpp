@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/Gfx/Canvas.h"
 #include "Platform/Gfx/ImageList.h"
 #include "Tests/Platform/Gfx/GfxTestUtil.h"
@@ -102,6 +104,20 @@ TEST(ImageList, EveryRegisteredControlHearsOfChanges)
     list.Clear();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
+}
+
+TEST(ImageList, FreeNoticesComeOnceWhenTheListGoes)
+{
+    std::vector<int> told;
+    {
+        TImageList list(2, 2);
+        list.RegisterFreeNotify([&](TImageList* sender) { told.push_back(sender == &list ? 1 : -1); });
+        int gone = list.RegisterFreeNotify([&](TImageList*) { told.push_back(2); });
+        list.UnRegisterFreeNotify(gone);
+        list.Clear();
+        EXPECT_TRUE(told.empty());
+    }
+    EXPECT_EQ(told, std::vector<int>{1});
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gfx/ImageIO.h"
+#include "Platform/Gfx/ImageList.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
 #include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/Menus.h"
 #include "Platform/VCL/StdCtrls.h"
+#include "Tests/Platform/Gfx/GfxTestUtil.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
 namespace {
@@ -296,6 +299,50 @@ TEST_F(MenuTest, FreeingTheMenuClearsTheControlsReferenceAndTheHooks)
     EXPECT_EQ(keys, 1);
     Input::MouseDown(Box, 5, 5, mbRight);
     Input::MouseUp(Box, 5, 5, mbRight);
+}
+
+TEST_F(MenuTest, TheOpenMenuPaintsItsItems)
+{
+    Open->SetChecked(true);
+    Menu->Popup(10, 10);
+    Input::Key(VK_DOWN);
+    Input::Key(VK_DOWN);
+    Input::Key(VK_RIGHT);
+    TMenuWindow* top = Menu->Level(0);
+    top->PaintNow();
+    const TBitmap& s = top->Surface();
+    ImageIO::SavePngFile(s, GfxTest::OutputDir() + "PopupMenu.png");
+    TRect sub = top->ItemRect(Sub);
+    EXPECT_EQ(s.Pixel(sub.Left + 2, sub.Top + 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(s.Pixel(5, top->ItemRect(Open).Top + 2), ColorToRGB(clMenu));
+    EXPECT_EQ(s.Pixel(10, 2 + TMenuWindow::ItemHeight + TMenuWindow::LineHeight / 2), ColorToRGB(clBtnShadow));
+    int mark = 0; // the check of the checked item in the gutter
+    TRect open = top->ItemRect(Open);
+    for (int y = open.Top; y < open.Bottom; ++y)
+        for (int x = 2; x < 28; ++x)
+            mark += s.Pixel(x, y) == ColorToRGB(clMenuText);
+    EXPECT_GT(mark, 0);
+}
+
+TEST_F(MenuTest, ItemImagesComeFromTheMenusListWhileItLives)
+{
+    auto* images = new TImageList(16, 16);
+    TBitmap pic(16, 16);
+    pic.Canvas()->Brush()->SetColor(clRed);
+    pic.Canvas()->FillRect({0, 0, 16, 16});
+    images->Add(pic);
+    Menu->SetImages(images);
+    Open->SetImageIndex(0);
+    EXPECT_EQ(Deal->GetImageList(), images);
+    Menu->Popup(10, 10);
+    Menu->Level(0)->PaintNow();
+    TRect r = Menu->Level(0)->ItemRect(Open);
+    EXPECT_EQ(Menu->Level(0)->Surface().Pixel(r.Left + 14, r.Top + 11), clRed);
+    Menu->CloseMenu();
+    delete images;
+    EXPECT_EQ(Menu->Images(), nullptr);
+    Menu->Popup(10, 10); // paints without the list
+    Menu->Level(0)->PaintNow();
 }
 
 TEST_F(MenuTest, AMouseHookSeesPressesFirstAndMaySwallowThem)

@@ -1,0 +1,698 @@
+#include "Platform/VCL/Edit.h"
+
+#include <algorithm>
+
+#include "Platform/Base/Gbk.h"
+#include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/Clipboard.h"
+#include "Platform/VCL/Forms.h"
+
+const TEnumInfo EditCharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
+
+namespace {
+
+constexpr int EdgeWidth = 2;
+
+bool IsTrailByte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFE && c != 0x7F;
+}
+
+// Only ASCII letters change case: the bytes of double-byte characters stay as they are.
+std::string ApplyCase(std::string gbk, TEditCharCase charCase)
+{
+    if (charCase == ecNormal)
+        return gbk;
+    for (std::size_t i = 0; i < gbk.size(); i += Gbk::CharSize(gbk, i)) {
+        char& c = gbk[i];
+        if (charCase == ecUpperCase && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (charCase == ecLowerCase && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return gbk;
+}
+
+// A single-line edit takes a pasted text up to its first line break.
+std::string FirstLine(const std::string& text)
+{
+    std::size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+bool IsWordByte(unsigned char c)
+{
+    return c != ' ' && c != '\t';
+}
+
+} // namespace
+
+void TEdit::DefineProperties(TPublisher<TEdit>& published)
+{
+    PublishInherited(published, {"Align", "Anchors", "Color", "Constraints", "Enabled", "Font", "ParentColor",
+                                 "ParentFont", "ParentShowHint", "ShowHint", "TabOrder", "TabStop", "Text",
+                                 "Visible", "OnClick", "OnDblClick", "OnEnter", "OnExit", "OnKeyDown",
+                                 "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
+    published.Boolean("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect)
+        .Boolean("AutoSize", &TEdit::AutoSize, &TEdit::SetAutoSize)
+        .Enum("CharCase", &TEdit::CharCase, &TEdit::SetCharCase, EditCharCaseInfo)
+        .Integer("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength)
+        .Boolean("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly)
+        .Event("OnChange", &TEdit::OnChange, "TNotifyEvent");
+}
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner)
+{
+    SetControlStyle({csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight});
+    SetBounds(0, 0, 121, 21);
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetParentColor(false);
+    AdjustHeight();
+}
+
+void TCustomEdit::SetMaxLength(int value)
+{
+    FMaxLength = std::max(value, 0);
+}
+
+void TCustomEdit::SetReadOnly(bool value)
+{
+    FReadOnly = value;
+}
+
+void TCustomEdit::SetPasswordChar(char value)
+{
+    if (FPasswordChar == value)
+        return;
+    FPasswordChar = value;
+    Invalidate();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase value)
+{
+    if (FCharCase == value)
+        return;
+    FCharCase = value;
+    // The text already there takes the case as well.
+    std::string changed = ApplyCase(FText, value);
+    if (changed != FText)
+        SetTextGbk(std::move(changed));
+}
+
+void TCustomEdit::SetAutoSize(bool value)
+{
+    if (FAutoSize == value)
+        return;
+    FAutoSize = value;
+    AdjustHeight();
+}
+
+void TCustomEdit::SetBorderStyle(TFormBorderStyle value)
+{
+    if (FBorderStyle == value)
+        return;
+    FBorderStyle = value;
+    AdjustHeight();
+    Realign();
+    Invalidate();
+}
+
+void TCustomEdit::SetRightAligned(bool value)
+{
+    if (FRightAligned == value)
+        return;
+    FRightAligned = value;
+    Invalidate();
+}
+
+// The height of the font's text plus the edge and a pixel of air above and below.
+void TCustomEdit::AdjustHeight()
+{
+    if (!FAutoSize || ComponentState().Contains(csLoading))
+        return;
+    FMeasure.Font()->Assign(*Font());
+    int border = FBorderStyle == bsSingle ? 2 * EdgeWidth : 0;
+    SetHeight(FMeasure.TextHeight("0") + border + 4);
+}
+
+int TCustomEdit::SelStart() const
+{
+    return std::min(FAnchor, FCaret);
+}
+
+int TCustomEdit::SelLength() const
+{
+    return std::abs(FCaret - FAnchor);
+}
+
+void TCustomEdit::SetSelStart(int value)
+{
+    SetSel(value, value);
+}
+
+void TCustomEdit::SetSelLength(int value)
+{
+    int start = SelStart();
+    SetSel(start, start + std::max(value, 0));
+}
+
+void TCustomEdit::SetSel(int start, int end)
+{
+    FAnchor = Snap(start);
+    FCaret = Snap(end);
+    ScrollToCaret();
+    Invalidate();
+}
+
+void TCustomEdit::SelectAll()
+{
+    SetSel(0, TextLength());
+}
+
+std::string TCustomEdit::SelText() const
+{
+    return Gbk::ToUtf8(std::string_view(FText).substr(static_cast<std::size_t>(SelStart()),
+                                                      static_cast<std::size_t>(SelLength())));
+}
+
+void TCustomEdit::SetSelText(const std::string& value)
+{
+    ReplaceSelection(Gbk::FromUtf8(value), false);
+}
+
+int TCustomEdit::Snap(int pos) const
+{
+    int size = TextLength();
+    pos = std::clamp(pos, 0, size);
+    int boundary = 0;
+    while (boundary < pos) {
+        int next = boundary + static_cast<int>(Gbk::CharSize(FText, static_cast<std::size_t>(boundary)));
+        if (next > pos)
+            break;
+        boundary = next;
+    }
+    return boundary;
+}
+
+int TCustomEdit::PrevBoundary(int pos) const
+{
+    return pos <= 0 ? 0 : Snap(pos - 1);
+}
+
+int TCustomEdit::NextBoundary(int pos) const
+{
+    if (pos >= TextLength())
+        return TextLength();
+    return pos + static_cast<int>(Gbk::CharSize(FText, static_cast<std::size_t>(pos)));
+}
+
+int TCustomEdit::WordLeft(int pos) const
+{
+    while (pos > 0 && !IsWordByte(static_cast<unsigned char>(FText[static_cast<std::size_t>(PrevBoundary(pos))])))
+        pos = PrevBoundary(pos);
+    while (pos > 0 && IsWordByte(static_cast<unsigned char>(FText[static_cast<std::size_t>(PrevBoundary(pos))])))
+        pos = PrevBoundary(pos);
+    return pos;
+}
+
+int TCustomEdit::WordRight(int pos) const
+{
+    int size = TextLength();
+    while (pos < size && IsWordByte(static_cast<unsigned char>(FText[static_cast<std::size_t>(pos)])))
+        pos = NextBoundary(pos);
+    while (pos < size && !IsWordByte(static_cast<unsigned char>(FText[static_cast<std::size_t>(pos)])))
+        pos = NextBoundary(pos);
+    return pos;
+}
+
+// The one road by which user input and SelText change the text.
+void TCustomEdit::ReplaceSelection(std::string gbk, bool typed)
+{
+    gbk = ApplyCase(std::move(gbk), FCharCase);
+    int start = SelStart();
+    int length = SelLength();
+    if (FMaxLength > 0) {
+        int room = std::max(0, FMaxLength - (TextLength() - length));
+        std::size_t fits = Gbk::CutBytes(gbk, static_cast<std::size_t>(room)).size();
+        if (fits < gbk.size()) {
+            gbk.resize(fits);
+            if (gbk.empty() && length == 0) {
+                MessageBeep(0);
+                return;
+            }
+        }
+    }
+    if (gbk.empty() && length == 0)
+        return;
+    FText.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), gbk);
+    FAnchor = FCaret = start + static_cast<int>(gbk.size());
+    if (typed)
+        FModified = true;
+    ScrollToCaret();
+    Invalidate();
+    Change();
+}
+
+void TCustomEdit::SetTextGbk(std::string gbk)
+{
+    FText = std::move(gbk);
+    FAnchor = FCaret = 0;
+    FScroll = 0;
+    FModified = false;
+    Invalidate();
+    Change();
+}
+
+void TCustomEdit::Change()
+{
+    Perform(CM_TEXTCHANGED);
+    if (OnChange && !ComponentState().Contains(csLoading))
+        OnChange(this);
+}
+
+void TCustomEdit::MoveCaret(int pos, bool extend)
+{
+    FCaret = Snap(pos);
+    if (!extend)
+        FAnchor = FCaret;
+    ScrollToCaret();
+    Invalidate();
+}
+
+void TCustomEdit::KeyDownDefault(WORD key, TShiftState shift)
+{
+    bool extend = shift.Contains(ssShift);
+    bool ctrl = shift.Contains(ssCtrl);
+    switch (key) {
+    case VK_LEFT:
+        if (!extend && SelLength() > 0)
+            MoveCaret(SelStart(), false);
+        else
+            MoveCaret(ctrl ? WordLeft(FCaret) : PrevBoundary(FCaret), extend);
+        break;
+    case VK_RIGHT:
+        if (!extend && SelLength() > 0)
+            MoveCaret(SelStart() + SelLength(), false);
+        else
+            MoveCaret(ctrl ? WordRight(FCaret) : NextBoundary(FCaret), extend);
+        break;
+    case VK_HOME:
+        MoveCaret(0, extend);
+        break;
+    case VK_END:
+        MoveCaret(TextLength(), extend);
+        break;
+    case VK_DELETE:
+        if (extend) {
+            Perform(WM_CUT);
+        } else if (!FReadOnly) {
+            if (SelLength() == 0)
+                FCaret = NextBoundary(FCaret);
+            ReplaceSelection({}, true);
+        }
+        break;
+    case VK_INSERT:
+        if (ctrl)
+            Perform(WM_COPY);
+        else if (extend)
+            Perform(WM_PASTE);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomEdit::CharDefault(unsigned char ch)
+{
+    switch (ch) {
+    case 0x01: // Ctrl+A
+        SelectAll();
+        return;
+    case 0x03: // Ctrl+C
+        Perform(WM_COPY);
+        return;
+    case 0x16: // Ctrl+V
+        Perform(WM_PASTE);
+        return;
+    case 0x18: // Ctrl+X
+        Perform(WM_CUT);
+        return;
+    case 0x08:
+        if (FReadOnly)
+            return;
+        if (SelLength() == 0)
+            FAnchor = PrevBoundary(FCaret);
+        ReplaceSelection({}, true);
+        return;
+    default:
+        if (ch < 0x20)
+            return;
+        TypeByte(ch);
+        return;
+    }
+}
+
+void TCustomEdit::TypeByte(unsigned char byte)
+{
+    if (FPendingLead) {
+        unsigned char lead = FPendingLead;
+        FPendingLead = 0;
+        if (IsTrailByte(byte)) {
+            if (!FReadOnly)
+                ReplaceSelection(std::string{static_cast<char>(lead), static_cast<char>(byte)}, true);
+            return;
+        }
+        // The lead byte's character never came whole: it is dropped, and this byte is typed.
+    }
+    if (Gbk::IsLeadByte(byte)) {
+        // A window system that queued the trail byte hands it over now; else it comes next.
+        TMsg next;
+        if (HandleAllocated() && PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+            IsTrailByte(static_cast<unsigned char>(next.wParam & 0xFF))) {
+            PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+            if (!FReadOnly)
+                ReplaceSelection(std::string{static_cast<char>(byte), static_cast<char>(next.wParam & 0xFF)}, true);
+            return;
+        }
+        FPendingLead = byte;
+        return;
+    }
+    if (!FReadOnly)
+        ReplaceSelection(std::string(1, static_cast<char>(byte)), true);
+}
+
+void TCustomEdit::Paste()
+{
+    if (FReadOnly || !Clipboard().HasText())
+        return;
+    ReplaceSelection(Gbk::FromUtf8(FirstLine(Clipboard().AsText())), true);
+}
+
+void TCustomEdit::MouseDefault(TMessage& message)
+{
+    int x = GET_X_LPARAM(message.LParam);
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN: {
+        FMouseFocusing = true;
+        try {
+            TakeFocus();
+        } catch (...) {
+            FMouseFocusing = false;
+            throw;
+        }
+        FMouseFocusing = false;
+        bool extend = KeysToShiftState(message.WParam).Contains(ssShift);
+        MoveCaret(PositionAt(x), extend);
+        FSelecting = true;
+        SetMouseCapture(true);
+        break;
+    }
+    case WM_LBUTTONDBLCLK: {
+        int pos = PositionAt(x);
+        SetSel(WordLeft(pos), WordRight(pos));
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (FSelecting)
+            MoveCaret(PositionAt(x), true);
+        break;
+    case WM_LBUTTONUP:
+        if (FSelecting) {
+            FSelecting = false;
+            SetMouseCapture(false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomEdit::TakeFocus()
+{
+    if (!Focused() && CanFocus())
+        SetFocus();
+}
+
+void TCustomEdit::EditDefault(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_KEYDOWN:
+        KeyDownDefault(static_cast<WORD>(message.WParam), KeyDataToShiftState(message.LParam));
+        return;
+    case WM_CHAR:
+        CharDefault(static_cast<unsigned char>(message.WParam & 0xFF));
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        MouseDefault(message);
+        return;
+    case WM_COPY:
+        if (SelLength() > 0 && CanGiveText())
+            Clipboard().SetAsText(SelText());
+        return;
+    case WM_CUT:
+        if (FReadOnly || !CanGiveText())
+            return;
+        if (SelLength() > 0) {
+            Clipboard().SetAsText(SelText());
+            ReplaceSelection({}, true);
+        }
+        return;
+    case WM_PASTE:
+        Paste();
+        return;
+    case WM_CLEAR:
+        if (!FReadOnly && SelLength() > 0)
+            ReplaceSelection({}, true);
+        return;
+    default:
+        return;
+    }
+}
+
+void TCustomEdit::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        // The control's key events first; a key they did not swallow reaches the edit.
+        TWinControl::WndProc(message);
+        if (message.WParam != 0)
+            EditDefault(message);
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        EditDefault(message);
+        TWinControl::WndProc(message);
+        return;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+        EditDefault(message);
+        return;
+    case WM_GETTEXT:
+        if (auto* out = reinterpret_cast<std::string*>(message.LParam)) {
+            *out = Gbk::ToUtf8(FText);
+            message.Result = static_cast<LRESULT>(out->size());
+        }
+        return;
+    case WM_SETTEXT:
+        if (auto* text = reinterpret_cast<const std::string*>(message.LParam)) {
+            SetTextGbk(Gbk::FromUtf8(*text));
+            message.Result = 1;
+        }
+        return;
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    case WM_NCHITTEST: {
+        TPoint p = ScreenToClient({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
+        message.Result = ClientRect().Contains(p) ? HTCLIENT : HTNOWHERE;
+        return;
+    }
+    case WM_NCPAINT:
+        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle) {
+            // The sunken edge: shadow outside, dark shadow inside, lit from the bottom right.
+            TRect r{0, 0, Width(), Height()};
+            dc->Brush()->SetStyle(bsSolid);
+            auto side = [&](TColor topLeft, TColor bottomRight) {
+                dc->Brush()->SetColor(topLeft);
+                dc->FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
+                dc->FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
+                dc->Brush()->SetColor(bottomRight);
+                dc->FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
+                dc->FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+                r = InflateRect(r, -1, -1);
+            };
+            side(clBtnShadow, clBtnHighlight);
+            side(cl3DDkShadow, clBtnFace);
+        }
+        return;
+    case WM_SETCURSOR:
+        TWinControl::WndProc(message);
+        if (LOWORD(static_cast<std::uintptr_t>(message.LParam)) == HTCLIENT && Cursor() == crDefault)
+            Mouse->SetShownCursor(crIBeam);
+        return;
+    case EM_SETMARGINS:
+        if (message.WParam & EC_LEFTMARGIN)
+            FLeftMargin = LOWORD(static_cast<std::uintptr_t>(message.LParam));
+        if (message.WParam & EC_RIGHTMARGIN)
+            FRightMargin = HIWORD(static_cast<std::uintptr_t>(message.LParam));
+        ScrollToCaret();
+        Invalidate();
+        return;
+    case CM_ENTER:
+        if (FAutoSelect && !FMouseFocusing)
+            SelectAll();
+        TWinControl::WndProc(message);
+        return;
+    case WM_SETFOCUS:
+        TWinControl::WndProc(message);
+        Invalidate();
+        return;
+    case WM_KILLFOCUS:
+        FPendingLead = 0;
+        FSelecting = false;
+        TWinControl::WndProc(message);
+        Invalidate();
+        return;
+    case CM_FONTCHANGED:
+        TWinControl::WndProc(message);
+        AdjustHeight();
+        return;
+    default:
+        TWinControl::WndProc(message);
+        return;
+    }
+}
+
+TRect TCustomEdit::NonClientMargins() const
+{
+    int edge = FBorderStyle == bsSingle ? EdgeWidth : 0;
+    return {edge, edge, edge, edge};
+}
+
+TRect TCustomEdit::TextArea() const
+{
+    TRect r = ClientRect();
+    r.Left += FLeftMargin;
+    r.Right = std::max(r.Left, r.Right - FRightMargin);
+    return r;
+}
+
+// The shown form (UTF-8) of length bytes of the text from start: a password edit shows one
+// password character a character.
+std::string TCustomEdit::ShownPart(int start, int length) const
+{
+    std::string_view part = std::string_view(FText).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    if (FPasswordChar == 0)
+        return Gbk::ToUtf8(part);
+    std::string shown;
+    for (std::size_t i = 0; i < part.size(); i += Gbk::CharSize(part, i))
+        shown += FPasswordChar;
+    return shown;
+}
+
+void TCustomEdit::Measure()
+{
+    FMeasure.Font()->Assign(*Font());
+    FBoundaryX.clear();
+    FBoundaryPos.clear();
+    std::string shown;
+    int x = 0;
+    for (std::size_t i = 0; i <= FText.size();) {
+        FBoundaryPos.push_back(static_cast<int>(i));
+        FBoundaryX.push_back(x);
+        if (i == FText.size())
+            break;
+        std::size_t n = Gbk::CharSize(FText, i);
+        std::string ch = FPasswordChar ? std::string(1, FPasswordChar) : Gbk::ToUtf8(std::string_view(FText).substr(i, n));
+        x += FMeasure.TextWidth(ch);
+        i += n;
+    }
+}
+
+// Client x of a position, the horizontal scroll and the alignment taken in.
+int TCustomEdit::PositionX(int pos)
+{
+    Measure();
+    TRect area = TextArea();
+    int width = FBoundaryX.back();
+    int origin = area.Left - FScroll;
+    if (FRightAligned && width <= area.Width())
+        origin = area.Right - width;
+    auto it = std::lower_bound(FBoundaryPos.begin(), FBoundaryPos.end(), pos);
+    std::size_t index = static_cast<std::size_t>(std::min<std::ptrdiff_t>(it - FBoundaryPos.begin(), static_cast<std::ptrdiff_t>(FBoundaryPos.size()) - 1));
+    return origin + FBoundaryX[index];
+}
+
+int TCustomEdit::PositionAt(int x)
+{
+    Measure();
+    int best = 0;
+    int bestDistance = -1;
+    for (int pos : FBoundaryPos) {
+        int d = std::abs(PositionX(pos) - x);
+        if (bestDistance < 0 || d < bestDistance) {
+            best = pos;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void TCustomEdit::ScrollToCaret()
+{
+    Measure();
+    TRect area = TextArea();
+    int width = FBoundaryX.back();
+    if (width <= area.Width()) {
+        FScroll = 0;
+        return;
+    }
+    auto it = std::lower_bound(FBoundaryPos.begin(), FBoundaryPos.end(), FCaret);
+    int caretX = FBoundaryX[static_cast<std::size_t>(it - FBoundaryPos.begin())];
+    if (caretX - FScroll > area.Width() - 1)
+        FScroll = caretX - area.Width() + 1;
+    if (caretX - FScroll < 0)
+        FScroll = caretX;
+    FScroll = std::clamp(FScroll, 0, std::max(0, width - area.Width() + 1));
+}
+
+void TCustomEdit::PaintWindow(TCanvas& dc)
+{
+    TRect area = TextArea();
+    int saved = dc.SaveDC();
+    dc.IntersectClipRect(area);
+    dc.Font()->Assign(*Font());
+    if (!Enabled())
+        dc.Font()->SetColor(clGrayText);
+    int textHeight = dc.TextHeight("0");
+    int y = area.Top + (area.Height() - textHeight) / 2;
+    bool focus = ShowsFocus();
+    dc.Brush()->SetStyle(bsClear);
+    dc.TextOut(PositionX(0), y, ShownPart(0, TextLength()));
+    if (focus && SelLength() > 0) {
+        int x1 = PositionX(SelStart());
+        int x2 = PositionX(SelStart() + SelLength());
+        dc.Brush()->SetStyle(bsSolid);
+        dc.Brush()->SetColor(clHighlight);
+        dc.FillRect({x1, y, x2, y + textHeight});
+        dc.Font()->SetColor(clHighlightText);
+        dc.Brush()->SetStyle(bsClear);
+        dc.TextOut(x1, y, ShownPart(SelStart(), SelLength()));
+    }
+    if (focus) {
+        int x = PositionX(FCaret);
+        dc.Pen()->SetColor(Font()->Color());
+        dc.MoveTo(x, y);
+        dc.LineTo(x, y + textHeight);
+    }
+    dc.RestoreDC(saved);
+}

@@ -1,0 +1,282 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Platform/VCL/Edit.h"
+#include "Platform/VCL/Memo.h"
+#include "Platform/VCL/StdCtrls.h"
+#include "Source/Controls/Qel_Common.h"
+#include "Source/Controls/Qel_Controller.h"
+
+enum TLabelPosition { lpAbove, lpLeft };
+
+// The glyph kinds of the button edit's buttons; every kind but bkCustom has a picture of the
+// module's own, named as its resource.
+enum TButtonKind { bkCustom, bkLookup, bkDropDown, bkCalendar, bkAccept, bkReject, bkFolder, bkFind, bkSearch, bkCalc };
+extern const TEnumInfo ButtonKindInfo;
+// "QelBTNEDT_LOOKUP" ... "QelBTNEDT_CALC"; empty for bkCustom.
+const char* ButtonKindResourceName(TButtonKind kind);
+// The kind's picture, made on first use and kept for the run (its bottom-left pixel is the
+// transparent colour); nullptr for bkCustom.
+const TBitmap* ButtonKindGlyph(TButtonKind kind);
+extern const TEnumInfo LabelPositionInfo;
+
+// A control that owns a bound caption label and places it when the label changes its size.
+class IBoundLabelOwner {
+public:
+    virtual void PlaceLabel() = 0;
+
+protected:
+    ~IBoundLabelOwner() = default;
+};
+
+// The caption label of a kit edit, memo or combo box: named "SubLabel", a sub-component of
+// its owner, showing the owner's name until given a caption and focusing the owner on its
+// accelerator. Whenever it takes a new size it asks its owner to place it again.
+class TBoundLabel : public TCustomLabel {
+    YJ_CLASS_PUBLISHED(TBoundLabel, TCustomLabel)
+public:
+    explicit TBoundLabel(TWinControl* owner);
+
+protected:
+    void AdjustBounds() override;
+};
+
+// The kit's single-line edit: a flat frame on the chosen sides painted in the non-client
+// area, colours by state (normal, focused, disabled), an optional hot frame, Enter as Tab
+// and a caption label left of or above it.
+class TQelCustomEdit : public TCustomMaskEdit, public IBoundLabelOwner {
+    YJ_CLASS_PUBLISHED(TQelCustomEdit, TCustomMaskEdit)
+public:
+    explicit TQelCustomEdit(TComponent* owner);
+    ~TQelCustomEdit() override;
+
+    TBoundLabel* BoundLabel() const { return FLabel; }
+    std::string Caption() const;
+    void SetCaption(const std::string& value);
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition value);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int value);
+    TFont* LabelFont();
+    void SetLabelFont(const TFont& value);
+    bool LabelVisible() const;
+    void SetLabelVisible(bool value);
+    bool Transparent() const;
+    void SetTransparent(bool value);
+    bool AllowNull() const { return FAllowNull; }
+    void SetAllowNull(bool value) { FAllowNull = value; }
+    TAlignment Alignment() const { return FAlignment; }
+    bool TabOnEnter() const { return FTabOnEnter; }
+    void SetTabOnEnter(bool value) { FTabOnEnter = value; }
+    TColor DisabledColor() const { return FDisabledColor; }
+    TColor FocusColor() const { return FFocusColor; }
+    TColor FrameColor() const { return FFrameColor; }
+    TColor FrameHotColor() const { return FFrameHotColor; }
+    bool FrameHotTrack() const { return FFrameHotTrack; }
+    TSides FrameSides() const { return FFrameSides; }
+    TQelFrameController* FrameController() const { return FController.Controller(); }
+    // The frame shows its hot colour now.
+    bool FrameIsHot() const { return FFrameHotTrack && (FFocused || FMouseOver); }
+
+    virtual std::string GetText() const;
+    virtual void SetText(const std::string& value);
+    virtual void UpdateColors();
+    virtual void SetHotFlag(bool viaMouse, bool active);
+    virtual void RedrawFrame();
+    virtual void GetTextRect(TRect& rect);
+    virtual std::string GetEditText() const;
+    virtual void SetAlignment(TAlignment value);
+    virtual TColor GetColor() const;
+    virtual void SetColor(TColor value);
+    virtual void SetDisabledColor(TColor value);
+    virtual void SetFocusColor(TColor value);
+    virtual void SetFrameColor(TColor value);
+    virtual void SetFrameController(TQelFrameController* value);
+    virtual void SetFrameHotColor(TColor value);
+    virtual void SetFrameHotTrack(bool value);
+    virtual void SetFrameSides(TSides value);
+    // Whether the system's visual styles are active: never on this platform.
+    virtual bool ThemesEnabled() const { return false; }
+
+    void PlaceLabel() override;
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+    void WndProc(TMessage& message) override;
+    void KeyPress(char& key) override;
+    void Loaded() override;
+
+private:
+    void PaintFrame(TCanvas& dc);
+
+    TBoundLabel* FLabel = nullptr;
+    TLabelPosition FLabelPosition = lpLeft;
+    int FLabelSpacing = 8;
+    TAlignment FAlignment = taLeftJustify;
+    bool FAllowNull = true;
+    bool FTabOnEnter = false;
+    bool FInColorUpdate = false;
+    TColor FDisabledColor = clBtnFace;
+    TColor FFocusColor = clWindow;
+    TColor FNormalColor = clWindow;
+    TColor FFrameColor = clBtnShadow;
+    TColor FFrameHotColor = clBtnShadow;
+    TQelFrameControllerLink FController{*this};
+    bool FFrameHotTrack = false;
+    TSides FFrameSides = AllSides;
+    bool FBorderHit = false;
+    bool FFocused = false;
+    bool FMouseOver = false;
+};
+
+class TQelEdit : public TQelCustomEdit {
+    YJ_CLASS(TQelEdit, TQelCustomEdit)
+public:
+    using TQelCustomEdit::TQelCustomEdit;
+};
+
+using TQelRangeErrorEvent =
+    std::function<void(TObject* sender, long double enteredValue, long double adjustedValue, bool& autoCorrect)>;
+
+// The kit's number input: only the characters of a number can be typed, the value shows
+// through DisplayFormat, and leaving checks it against Min and Max (unless they are equal and
+// CheckRange is off), correcting it to the nearer bound unless OnRangeError refuses, which
+// keeps the focus in the edit.
+class TQelNumericEdit : public TQelCustomEdit {
+    YJ_CLASS_PUBLISHED(TQelNumericEdit, TQelCustomEdit)
+public:
+    explicit TQelNumericEdit(TComponent* owner);
+
+    TQelRangeErrorEvent OnRangeError;
+
+    bool AllowBlank() const { return FAllowBlank; }
+    void SetAllowBlank(bool value) { FAllowBlank = value; }
+    bool AllowZero() const { return FAllowZero; }
+    void SetAllowZero(bool value) { FAllowZero = value; }
+    long double BlankValue() const { return FBlankValue; }
+    void SetBlankValue(long double value) { FBlankValue = value; }
+    bool CheckRange() const { return FCheckRange; }
+    void SetCheckRange(bool value) { FCheckRange = value; }
+    bool IntegersOnly() const { return FIntegersOnly; }
+    long double Min() const { return FMin; }
+    long double Max() const { return FMax; }
+    const std::string& DisplayFormat() const { return FDisplayFormat; }
+    long double Value() { return GetValue(); }
+    void SetValueProperty(long double value) { SetValue(value); }
+
+    virtual bool IsValidChar(char key);
+    virtual std::string FormatValue(long double value) const;
+    virtual long double ParseText();
+    virtual void SetIntegersOnly(bool value);
+    virtual void SetMin(long double value);
+    virtual void SetMax(long double value);
+    virtual int GetIntegerValue();
+    virtual void SetIntegerValue(int value);
+    virtual long double GetValue();
+    virtual long double ApplyRange(bool& outOfRange, long double value);
+    virtual void SetValue(long double value);
+    virtual void SetDisplayFormat(const std::string& value);
+
+protected:
+    void WndProc(TMessage& message) override;
+    void KeyPress(char& key) override;
+    void Change() override;
+    void Loaded() override;
+
+private:
+    void FocusExit(TMessage& message);
+
+    bool FAllowBlank = false;
+    bool FAllowZero = false;
+    long double FBlankValue = 0;
+    bool FCheckRange = false;
+    bool FIntegersOnly = true;
+    long double FMin = 0;
+    long double FMax = 0;
+    std::string FDisplayFormat = "0.##;-0.##";
+    long double FLastValue = 0;
+    bool FReformatting = false;
+};
+
+using TQelLineColChangeEvent = std::function<void(TObject* sender, int line, int column)>;
+using TQelClipboardChangeEvent = std::function<void(TObject* sender, bool hasSelection, bool hasText)>;
+
+// The multi-line twin of the kit's edit: the same frame and colours, its caption label (not
+// published) and the caret's line and column (1-based, in bytes of the line), reported after
+// every change, click and key.
+class TQelCustomMemo : public TCustomMemo, public IBoundLabelOwner {
+    YJ_CLASS_PUBLISHED(TQelCustomMemo, TCustomMemo)
+public:
+    explicit TQelCustomMemo(TComponent* owner);
+    ~TQelCustomMemo() override;
+
+    TQelLineColChangeEvent OnLineColChange;
+    TQelClipboardChangeEvent OnClipboardChange;
+
+    TBoundLabel* BoundLabel() const { return FLabel; }
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition value);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int value);
+    bool TabOnEnter() const { return FTabOnEnter; }
+    void SetTabOnEnter(bool value) { FTabOnEnter = value; }
+    TColor DisabledColor() const { return FDisabledColor; }
+    TColor FocusColor() const { return FFocusColor; }
+    TColor FrameColor() const { return FFrameColor; }
+    TColor FrameHotColor() const { return FFrameHotColor; }
+    bool FrameHotTrack() const { return FFrameHotTrack; }
+    TSides FrameSides() const { return FFrameSides; }
+    TQelFrameController* FrameController() const { return FController.Controller(); }
+    bool FrameIsHot() const { return FFrameHotTrack && (Focused() || FMouseOver); }
+
+    virtual void UpdateColors();
+    virtual void SetHotFlag(bool active);
+    virtual void RedrawFrame();
+    virtual int GetColumn() const;
+    virtual void SetColumn(int value);
+    virtual int GetLine() const;
+    virtual void SetLine(int value);
+    virtual TColor GetColor() const;
+    virtual void SetColor(TColor value);
+    virtual void SetDisabledColor(TColor value);
+    virtual void SetFocusColor(TColor value);
+    virtual void SetFrameColor(TColor value);
+    virtual void SetFrameController(TQelFrameController* value);
+    virtual void SetFrameHotColor(TColor value);
+    virtual void SetFrameHotTrack(bool value);
+    virtual void SetFrameSides(TSides value);
+    virtual bool ThemesEnabled() const { return false; }
+
+    void PlaceLabel() override;
+    void SetParent(TWinControl* parent) override;
+    void SetBounds(int left, int top, int width, int height) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+    void WndProc(TMessage& message) override;
+    void KeyPress(char& key) override;
+    void Change() override;
+    void Loaded() override;
+
+private:
+    void LineColNotify();
+    void ClipboardNotify();
+
+    TBoundLabel* FLabel = nullptr;
+    TLabelPosition FLabelPosition = lpLeft;
+    int FLabelSpacing = 8;
+    bool FTabOnEnter = false;
+    bool FInColorUpdate = false;
+    TColor FDisabledColor = clBtnFace;
+    TColor FFocusColor = clWindow;
+    TColor FNormalColor = clWindow;
+    TColor FFrameColor = clBtnShadow;
+    TColor FFrameHotColor = clBtnShadow;
+    TQelFrameControllerLink FController{*this};
+    bool FFrameHotTrack = false;
+    TSides FFrameSides = AllSides;
+    bool FMouseOver = false;
+};

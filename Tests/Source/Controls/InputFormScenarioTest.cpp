@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Base/Files.h"
+#include "Platform/Base/Gbk.h"
+#include "Platform/Gfx/ImageIO.h"
+#include "Platform/Sys/Sound.h"
+#include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/Clipboard.h"
+#include "Platform/VCL/Input.h"
+#include "Tests/Platform/VCL/VclTestUtil.h"
+#include "Tests/Support/InputForm.h"
+
+namespace {
+
+using InputFormTest::TInputForm;
+
+class InputFormScenarioTest : public VclTest::World {
+protected:
+    void SetUp() override
+    {
+        Previous = TSoundDevice::Install(&Silent);
+        Clipboard().Clear();
+        Form.Show();
+        Form.edtName->SetFocus();
+        Application->ProcessMessages();
+    }
+    void TearDown() override { TSoundDevice::Install(Previous); }
+    TWinControl* Focus() const { return Screen->ActiveControl(); }
+    // Keys as the trader's fingers give them, with the pump run after each so posted Tabs land.
+    void Press(WORD key, TShiftState shift = {})
+    {
+        Input::Key(key, shift);
+        Application->ProcessMessages();
+    }
+
+    TSilentSoundDevice Silent;
+    TSoundDevice* Previous = nullptr;
+    TInputForm Form;
+};
+
+TEST_F(InputFormScenarioTest, ATraderFillsTheFormWithKeysAndTheMouse)
+{
+    // GBK text typed, then Enter moves on as Tab.
+    Input::Type("螺纹钢 RB");
+    EXPECT_EQ(Form.edtName->GetText(), "螺纹钢 RB");
+    Press(VK_RETURN);
+    ASSERT_EQ(Focus(), Form.edtPrice);
+    EXPECT_EQ(Form.edtPrice->SelLength(), 1) << "the price's 0 stands selected on entering";
+
+    // A price above the range is corrected to the maximum on leaving.
+    Input::Type("1234.5");
+    Press(VK_RETURN);
+    EXPECT_EQ(Form.edtPrice->GetText(), "1000");
+    ASSERT_EQ(Focus(), Form.edtQty);
+
+    // A vetoing range handler keeps the focus and the text.
+    int vetoes = 0;
+    Form.edtQty->OnRangeError = [&](TObject*, long double, long double, bool& autoCorrect) {
+        ++vetoes;
+        autoCorrect = false;
+    };
+    Input::Type("250");
+    Press(VK_TAB);
+    EXPECT_EQ(vetoes, 1);
+    EXPECT_EQ(Focus(), Form.edtQty);
+    EXPECT_EQ(Form.edtQty->GetText(), "250");
+    Form.edtQty->SelectAll();
+    Input::Type("50");
+    Press(VK_TAB);
+    ASSERT_EQ(Focus(), Form.cbBS);
+    EXPECT_EQ(Form.edtQty->GetText(), "50");
+
+    // SetValue selects the side of the code with one OnChange.
+    int changes = 0;
+    Form.cbBS->OnChange = [&](TObject*) { ++changes; };
+    Form.cbBS->SetValue("S");
+    EXPECT_EQ(Form.cbBS->Text(), "卖出");
+    EXPECT_EQ(changes, 1);
+    Form.cbBS->SetValue("S");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Form.cbBS->GetValue(), "S");
+
+    // Type-ahead within 1.5 s, then a fresh search after the pause.
+    Press(VK_TAB);
+    ASSERT_EQ(Focus(), Form.cbKind);
+    Input::Type("a");
+    Advance(500);
+    Input::Type("b");
+    EXPECT_EQ(Form.cbKind->Text(), "AB 摘牌");
+    Advance(1600);
+    Input::Type("b");
+    EXPECT_EQ(Form.cbKind->Text(), "B2 委托");
+
+    // Auto-completion; Backspace takes the whole double-byte character.
+    Press(VK_TAB);
+    ASSERT_EQ(Focus(), Form.cbWare);
+    Input::Type("螺纹");
+    EXPECT_EQ(Form.cbWare->Text(), "螺纹钢");
+    EXPECT_EQ(Form.cbWare->SelStart(), 4);
+    Press(VK_BACK);
+    EXPECT_EQ(Form.cbWare->SearchText(), Gbk::FromUtf8("螺"));
+    EXPECT_EQ(Form.cbWare->Text(), "螺纹钢");
+    EXPECT_EQ(Form.cbWare->SelStart(), 2);
+
+    // Cut from the name and paste into the ware's edit part.
+    Form.edtName->SetFocus();
+    Form.edtName->SetSel(Form.edtName->TextLength() - 2, Form.edtName->TextLength());
+    Press('X', {ssCtrl});
+    EXPECT_EQ(Form.edtName->GetText(), "螺纹钢 ");
+    EXPECT_EQ(Clipboard().AsText(), "RB");
+    Form.cbWare->SetFocus();
+    Form.cbWare->SetText("");
+    Press(VK_INSERT, {ssShift});
+    EXPECT_EQ(Form.cbWare->Text(), "RB");
+
+    // Read-only inputs ignore the wheel and the keys.
+    Form.cbBS->SetReadOnly(true);
+    Form.cbBS->SetFocus();
+    Input::MouseWheel(Form.cbBS, 5, 5, -WHEEL_DELTA);
+    Press(VK_UP);
+    Input::Type("买");
+    EXPECT_EQ(Form.cbBS->GetValue(), "S");
+    Form.edtName->SetReadOnly(true);
+    Form.edtName->SetFocus();
+    Input::Type("x");
+    Press(VK_BACK);
+    EXPECT_EQ(Form.edtName->GetText(), "螺纹钢 ");
+    EXPECT_TRUE(Errors.empty());
+}
+
+// The looks of the form in its four states against goldens drawn with the test font. Set
+// YJ_UPDATE_GOLDENS=1 to write missing or changed goldens; every run leaves the pictures it
+// made in the build folder.
+class InputFormLooksTest : public InputFormScenarioTest {
+protected:
+    void Compare(const std::string& name)
+    {
+        Form.PaintNow();
+        const TBitmap& shot = Form.Surface();
+        std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Controls/Goldens/" + name + ".png";
+        ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
+        const char* update = std::getenv("YJ_UPDATE_GOLDENS");
+        if (update && *update == '1') {
+            ImageIO::SavePngFile(shot, golden);
+            return;
+        }
+        ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
+        TBitmap expected;
+        ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
+        ASSERT_EQ(expected.Width(), shot.Width());
+        ASSERT_EQ(expected.Height(), shot.Height());
+        int differing = 0;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x)
+                differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
+        EXPECT_EQ(differing, 0) << name << ": see " << YJ_BINARY_DIR << "/" << name << ".png";
+    }
+    void Fill()
+    {
+        Form.edtName->SetText("螺纹钢 RB");
+        Form.edtPrice->SetValue(3890.5L);
+        Form.edtQty->SetValue(20);
+        Form.cbBS->SetValue("B");
+        Form.cbKind->SetItemIndex(1);
+        Form.cbWare->SetText("线材");
+    }
+};
+
+TEST_F(InputFormLooksTest, Normal)
+{
+    Fill();
+    Form.SetActiveControl(nullptr);
+    Compare("InputForm-normal");
+}
+
+TEST_F(InputFormLooksTest, Focused)
+{
+    Fill();
+    Form.edtPrice->SetFocus();
+    Compare("InputForm-focused");
+}
+
+TEST_F(InputFormLooksTest, Hot)
+{
+    Fill();
+    Form.SetActiveControl(nullptr);
+    Input::MouseMove(Form.cbWare, 20, 8);
+    Compare("InputForm-hot");
+}
+
+TEST_F(InputFormLooksTest, Disabled)
+{
+    Fill();
+    Form.SetActiveControl(nullptr);
+    for (TControl* c : std::initializer_list<TControl*>{Form.edtName, Form.edtPrice, Form.edtQty, Form.cbBS,
+                                                        Form.cbKind, Form.cbWare})
+        c->SetEnabled(false);
+    Compare("InputForm-disabled");
+}
+
+} // namespace
