@@ -127,12 +127,6 @@ bool StrToBool(std::string_view text)
     return value;
 }
 
-bool StrToBoolDef(std::string_view text, bool defaultValue)
-{
-    bool value = false;
-    return TryStrToBool(text, value) ? value : defaultValue;
-}
-
 [[noreturn]] void ReportDamaged(const std::string& fileName, const std::string& cause)
 {
     const std::string message = Format("配置文件[%s]已损坏,系统无法正常启动!", fileName);
@@ -173,6 +167,13 @@ constexpr std::array<std::string_view, 10> FunctionCodeItemAttributes = {
 };
 
 } // namespace
+
+bool StrToBoolDef(std::string_view text, bool defaultValue)
+{
+    bool value = false;
+    return TryStrToBool(text, value) ? value : defaultValue;
+}
+
 
 void SetFatalDictionaryHandler(TFatalDictionaryHandler handler)
 {

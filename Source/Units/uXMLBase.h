@@ -31,6 +31,10 @@ using TFatalDictionaryHandler =
 // nullptr restores the default.
 void SetFatalDictionaryHandler(TFatalDictionaryHandler handler);
 
+// The dictionary's boolean texts: a number (0 false, others true) or True / False in any case;
+// anything else gives the default.
+bool StrToBoolDef(std::string_view text, bool defaultValue);
+
 // The field types a dictionary FieldType number selects.
 enum class TXMLFieldType : std::uint8_t {
     String,
