@@ -55,12 +55,9 @@ std::string TQelHTMLLabel::GetLabelText() const
     return FPlainText;
 }
 
+// With Spacing 0 this is the standard label sizing, widened for bold runs as well.
 void TQelHTMLLabel::AdjustBounds()
 {
-    if (FSpacing == 0) {
-        TCustomLabel::AdjustBounds();
-        return;
-    }
     if (!AutoSize() || ComponentState().Contains(csLoading))
         return;
     TRect rect = ClientRect();

@@ -129,6 +129,9 @@ TEST_F(HTMLLabelTest, ALineBreakAddsSpacingToTheSizeAndToTheDrawnLine)
     EXPECT_EQ(second, 10 + 10 + 4 + 1);
     tagged->SetSpacing(0);
     EXPECT_EQ(tagged->Height(), plain->Height());
+    tagged->SetCaption("a<BR><B>b");
+    EXPECT_EQ(tagged->Width(), 7);
+    tagged->SetCaption("a<BR>b");
     tagged->SetSpacing(7);
     EXPECT_EQ(tagged->Height(), plain->Height() + 7);
 }
