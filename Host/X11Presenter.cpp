@@ -30,6 +30,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #undef Screen
@@ -44,11 +45,12 @@ constexpr long WindowEvents = ExposureMask | KeyPressMask | KeyReleaseMask | But
                               PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask |
                               FocusChangeMask;
 
-// A window going away while requests about it are on their way is expected; anything else is
-// worth a line. Errors never end the program.
+// A window going away, or being unmapped while the keyboard is handed to it, while requests
+// about it are on their way is expected; anything else is worth a line. Errors never end the
+// program.
 int OnXError(Display* display, XErrorEvent* error)
 {
-    if (error->error_code == BadWindow)
+    if (error->error_code == BadWindow || (error->error_code == BadMatch && error->request_code == X_SetInputFocus))
         return 0;
     char text[160] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
