@@ -2,6 +2,18 @@
 #include <string>
 #include <vector>
 
+// A ware of the spot book: its name, kind, base price, lot and price digits. Its limits,
+// tick and largest order come from its row of Wares.txt.
+struct TSpotWare {
+    std::string WareID;
+    std::string WareName;
+    std::string KindID;
+    std::string KindName;
+    std::string Price;
+    int Lot = 1;
+    int Digits = 2;
+};
+
 // A deal of the day: the trader it belongs to and its values in DealListColumns() order.
 struct TMarketDeal {
     std::string TraderID;
@@ -17,6 +29,9 @@ class TMarketData {
 public:
     static const char* const WaresFile;
     static const char* const DealsFile;
+    // Optional: the wares of the spot book, WAREID|WARENAME|WAREKINDID|WAREKINDNAME|PRICE|LOT|DIGITS,
+    // each also a ware of Wares.txt.
+    static const char* const SpotWaresFile;
 
     // Raises Exception naming the file, and the line when one is damaged (a wrong header, a
     // row with too few or too many values, an empty or repeated key), or when a file is missing.
@@ -25,6 +40,13 @@ public:
     // A row in WareParamColumns() order, WAREID first; a ware id repeated (ignoring case) is refused.
     void AddWare(std::vector<std::string> row);
     void AddDeal(TMarketDeal deal);
+    // Raises Exception for a ware not in the wares, a repeated one, a lot below 1 or digits
+    // outside 0..6.
+    void AddSpotWare(TSpotWare ware);
+    const std::vector<TSpotWare>& SpotWares() const { return FSpotWares; }
+    const TSpotWare* FindSpotWare(const std::string& wareID) const;
+    // Every deal of the day in file order.
+    const std::vector<TMarketDeal>& Deals() const { return FDeals; }
 
     // The ware's row, the id compared ignoring case; nullptr when there is none.
     const std::vector<std::string>* FindWare(const std::string& wareID) const;
@@ -37,4 +59,5 @@ public:
 private:
     std::vector<std::vector<std::string>> FWares;
     std::vector<TMarketDeal> FDeals;
+    std::vector<TSpotWare> FSpotWares;
 };
