@@ -12,6 +12,7 @@
 #include "Host/HostUiLoop.h"
 #include "Platform/Gfx/ImageIO.h"
 #include "Platform/Gfx/TextRender.h"
+#include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/StdCtrls.h"
@@ -413,6 +414,42 @@ TEST_F(X11PresenterTest, WindowsWithoutParentThatAreNoFormsShowUnmanagedAtTheirP
     ASSERT_TRUE(PumpUntil([&] { return !Viewable(w); }));
     delete popup;
     EXPECT_EQ(Presenter->WindowOf(popup), 0u);
+}
+
+TEST_F(X11PresenterTest, ADropDownListOpensUnderItsComboAndTakesTheClickedItem)
+{
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(16, 116, 120, 21);
+    combo->SetStyle(csDropDownList);
+    for (const char* item : {"A1", "B2", "C3"})
+        combo->Items()->Add(item);
+    ShowForm();
+    ClickAt(RootPointOf(combo, 110, 10));
+    // The user's view: an unmanaged window just below the combo.
+    TPoint below = RootPointOf(combo, 0, 21);
+    Window list = 0;
+    XWindowAttributes a{};
+    ASSERT_TRUE(PumpUntil([&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(User, DefaultRootWindow(User), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i)
+            if (XGetWindowAttributes(User, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+                list = children[i];
+        if (children)
+            XFree(children);
+        return list != 0;
+    }));
+    XGetWindowAttributes(User, list, &a);
+    EXPECT_EQ(a.x, below.X);
+    EXPECT_EQ(a.y, below.Y);
+    int row = (a.height - 2) / 3;
+    ClickAt({a.x + 20, a.y + 1 + row + row / 2});
+    ASSERT_TRUE(PumpUntil([&] { return combo->ItemIndex() == 1; }));
+    EXPECT_EQ(combo->Text(), "B2");
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(list); }));
+    EXPECT_EQ(Differences(Presenter->WindowOf(form), "DroppedDown"), 0);
 }
 
 } // namespace
