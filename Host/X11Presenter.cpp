@@ -368,14 +368,16 @@ struct TX11Presenter::TImpl {
         });
     }
 
+    // The watcher may post the next drain while this one still handles: a handler may run a
+    // nested loop (a modal dialog) that must serve the display as well.
     void Drain()
     {
-        HandleEvents();
         {
             std::lock_guard<std::mutex> guard(Lock);
             DrainPosted = false;
         }
         Wake.notify_all();
+        HandleEvents();
     }
 
     // Sends what the requests left in the buffer; events that arrived meanwhile get a drain.

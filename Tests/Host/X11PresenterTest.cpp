@@ -416,6 +416,46 @@ TEST_F(X11PresenterTest, WindowsWithoutParentThatAreNoFormsShowUnmanagedAtTheirP
     EXPECT_EQ(Presenter->WindowOf(popup), 0u);
 }
 
+TEST_F(X11PresenterTest, AModalDialogsOwnLoopServesTheDisplay)
+{
+    TModalResult result = mrNone;
+    Window dialogWindow = 0;
+    button->OnClick = [&](TObject*) {
+        TForm* dialog = TForm::Create(nullptr);
+        dialog->SetCaption("Dialog");
+        dialog->SetBounds(300, 100, 160, 90);
+        result = dialog->ShowModal();
+        delete dialog;
+    };
+    // Inside the dialog's loop the user closes it, as a window manager asks.
+    HWND watcher = AllocateHWnd([&](TMessage& message) {
+        if (message.Msg != WM_TIMER || dialogWindow != 0)
+            return;
+        Window w = FindByTitle("Dialog");
+        if (w == 0 || !Viewable(w))
+            return;
+        dialogWindow = w;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
+        XSendEvent(User, w, False, NoEventMask, &e);
+        XFlush(User);
+    });
+    SetTimer(watcher, 1, 20);
+    ShowForm();
+    ClickAt(RootPointOf(button, 45, 14));
+    ASSERT_TRUE(PumpUntil([&] { return result != mrNone; }));
+    DeallocateHWnd(watcher);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_NE(dialogWindow, 0u);
+    Settle();
+    EXPECT_EQ(FindByTitle("Dialog"), 0u);
+    EXPECT_TRUE(form->Active());
+}
+
 TEST_F(X11PresenterTest, ADropDownListOpensUnderItsComboAndTakesTheClickedItem)
 {
     auto* combo = new TComboBox(form);
