@@ -1,5 +1,5 @@
-// The stand-in host terminal: logs in to the market server, loads a trading module and drives it
-// headless.
+// The stand-in host terminal: logs in to the market server, loads a trading module and shows its
+// main window, headless or on an X display.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "Host/HostChannels.h"
 #include "Host/HostLogin.h"
 #include "Host/HostSettings.h"
+#include "Host/MainWindowRun.h"
 #include "Host/ModuleLoader.h"
 #include "Host/TerminalHost.h"
 #include "Platform/Base/Exception.h"
@@ -26,6 +27,9 @@ struct TOptions {
     std::string Market;
     std::string Trader;
     int RunForMs = 0;
+    bool Show = false;
+    std::string Display;
+    std::string Snapshot;
 };
 
 // Channels report from their own threads, so lines are written whole, one at a time. Texts from
@@ -131,8 +135,33 @@ int Run(const TOptions& options)
     PrintLine("Module id: " + identity->GetModuleID());
     PrintLine("Caption: " + info->GetCaption());
     PrintLine("Section: " + info->GetSectionText());
-    RunFor(options.RunForMs);
-    return 0;
+    const TMetaClass* mainClass = info->GetMainFormClass();
+    if (mainClass == nullptr) {
+        PrintLine("The module answers no main form class: there is no main window to show; running headless.");
+        if (!options.Snapshot.empty())
+            PrintLine("No snapshot written: there is no main window.");
+        RunFor(options.RunForMs);
+        return 0;
+    }
+    PrintLine("Main form class: " + mainClass->ClassName);
+    TMainWindowOptions shown;
+    shown.Show = options.Show;
+    shown.Display = options.Display;
+    shown.LimitMs = options.RunForMs;
+    shown.Snapshot = options.Snapshot;
+    return RunMainWindow(*mainClass, shown, PrintLine);
+}
+
+// A whole number of seconds, at most a day.
+bool ParseSeconds(const std::string& text, int& ms)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int seconds = std::stoi(text);
+    if (seconds > 86400)
+        return false;
+    ms = seconds * 1000;
+    return true;
 }
 
 bool ParseOptions(int argc, char** argv, TOptions& options)
@@ -154,9 +183,25 @@ bool ParseOptions(int argc, char** argv, TOptions& options)
             options.Trader = argv[++i];
         } else if (arg == "--run-for" && hasValue) {
             options.RunForMs = std::atoi(argv[++i]);
+        } else if (arg == "--run-seconds" && hasValue) {
+            if (!ParseSeconds(argv[++i], options.RunForMs)) {
+                std::cerr << "yjhost: --run-seconds wants a whole number of seconds up to 86400\n";
+                return false;
+            }
+        } else if (arg == "--show") {
+            options.Show = true;
+        } else if (arg == "--display" && hasValue) {
+            options.Show = true;
+            options.Display = argv[++i];
+        } else if (arg == "--snapshot" && hasValue) {
+            options.Snapshot = argv[++i];
         } else {
             std::cerr << "usage: yjhost [--settings FILE] [--market IP:PORT] [--trader ID] [--run-for MS]\n"
-                         "The trader's password comes from the environment variable YJ_PASSWORD.\n";
+                         "              [--run-seconds N] [--show | --display NAME] [--snapshot FILE.png]\n"
+                         "The trader's password comes from the environment variable YJ_PASSWORD.\n"
+                         "--show puts the main window on the X display ($DISPLAY, or NAME); the run ends when it\n"
+                         "closes or the time limit passes. Headless, the run handles start-up's messages, or runs\n"
+                         "for the time limit. --snapshot writes the main window as PNG when the run ends.\n";
             return false;
         }
     }

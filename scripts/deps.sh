@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
-  libx11-dev libasound2-dev libspdlog-dev
+  libx11-dev libxtst-dev libasound2-dev libspdlog-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core xvfb
   python3-xlrd libreoffice-calc-nogui
 )

@@ -21,4 +21,12 @@ for _ in $(seq 100); do grep -q '^listening on ' "$run/market.log" && break; sle
 address=$(sed -n '1s/^listening on //p' "$run/market.log")
 [ -n "$address" ] || { cat "$run/market.log" >&2; exit 1; }
 
-YJ_PASSWORD=demo-password "$top/build/Host/yjhost" --settings "$run/Host.ini" --market "$address"
+# With a display the main window shows on it until it is closed (or for YJ_RUN_SECONDS); without
+# one the host writes the main window to a picture after start-up.
+if [ -n "${DISPLAY:-}" ]; then
+  view=(--show)
+  [ -z "${YJ_RUN_SECONDS:-}" ] || view+=(--run-seconds "$YJ_RUN_SECONDS")
+else
+  view=(--snapshot "$run/MainWindow.png")
+fi
+YJ_PASSWORD=demo-password "$top/build/Host/yjhost" --settings "$run/Host.ini" --market "$address" "${view[@]}"

@@ -354,6 +354,11 @@ void Input::MouseUp(TControl* at, int x, int y, TMouseButton button, TShiftState
     UpdateHover(RootOf(at), e.Screen);
 }
 
+void Input::MouseDblDown(TControl* at, int x, int y, TMouseButton button, TShiftState shift)
+{
+    Press(at, x, y, button, shift, true);
+}
+
 void Input::Click(TControl* at, int x, int y, TShiftState shift)
 {
     MouseMove(at, x, y, shift);

@@ -103,6 +103,7 @@ void TWinControl::PaintNow()
     if (dirty.IsEmpty())
         return;
     PaintTree(surface, {0, 0}, dirty);
+    ControlsInternal::Present(this, Presentation::TNotice::Painted, dirty);
 }
 
 void TWinControl::PaintTo(TCanvas& canvas, int x, int y)

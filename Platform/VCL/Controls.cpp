@@ -83,6 +83,8 @@ void TControl::SetParent(TWinControl* parent)
         throw EInvalidOperation("A control cannot have one of its children as its parent");
     if (FParent)
         FParent->RemoveControl(this);
+    else if (parent)
+        ControlsInternal::Present(this, Presentation::TNotice::Gone);
     if (parent)
         parent->InsertControl(this);
 }
@@ -110,6 +112,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     if (sized)
         Perform(WM_SIZE, 0, PackPoint(width, height));
     RequestAlign();
+    ControlsInternal::Present(this, Presentation::TNotice::Bounds, BoundsRect());
 }
 
 TRect TControl::ClientRect() const
@@ -191,6 +194,7 @@ void TControl::SetVisible(bool value)
     Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
     Invalidate();
     RequestAlign();
+    ControlsInternal::Present(this, value ? Presentation::TNotice::Shown : Presentation::TNotice::Hidden);
 }
 
 bool TControl::Showing() const

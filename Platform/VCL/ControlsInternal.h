@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/VCL/Controls.h"
+#include "Platform/VCL/Presentation.h"
 
 class TClipboardStore;
 class TCustomForm;
@@ -42,10 +43,15 @@ struct TInputState {
     std::vector<std::pair<int, std::function<bool(UINT, TControl*, TPoint)>>> MouseHooks;
     std::vector<std::pair<int, std::function<bool(UINT, WORD, TShiftState)>>> KeyHooks;
     int NextHook = 1;
+    // The window presenter told about top-level windows (Presentation.h).
+    Presentation::TListener Presenter;
 };
 
 // The state of the screen in force.
 TInputState& State();
+
+// Tells the presenter, when there is one, about a windowed control that has no parent.
+void Present(TControl* control, Presentation::TNotice notice, const TRect& area = {});
 
 // The control of a window of the given window system.
 TWinControl* FindControlOf(TWindowSystem* system, HWND window);

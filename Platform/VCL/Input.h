@@ -16,6 +16,9 @@ void MouseDown(TControl* at, int x, int y, TMouseButton button = mbLeft, TShiftS
 void MouseUp(TControl* at, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
 // Move, press and release.
 void Click(TControl* at, int x, int y, TShiftState shift = {});
+// The second press of a double click, as the platform reports it (a presenter tells it by time
+// and distance from the first).
+void MouseDblDown(TControl* at, int x, int y, TMouseButton button = mbLeft, TShiftState shift = {});
 // Press, release, double click and release, as the platform reports a double click.
 void DblClick(TControl* at, int x, int y, TShiftState shift = {});
 // To the focused control first, then up its parents until one answers.

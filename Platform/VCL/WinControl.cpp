@@ -34,6 +34,7 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 TWinControl::~TWinControl()
 {
     Destroying();
+    ControlsInternal::Present(this, Presentation::TNotice::Gone);
     // The focus leaves for the form without a word to this half-destroyed control.
     ControlsInternal::DropFocusWindow(this);
     TWinControl* parent = Parent();

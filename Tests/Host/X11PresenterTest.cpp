@@ -1,0 +1,495 @@
+// The presenter against a real X server (Xvfb), driven as a user drives it: real X events from
+// another connection (XTest for the pointer and the keys, the window manager's requests for
+// size, place and closing), and the window's pixels read back through X.
+#include "Host/X11Presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Host/HostUiLoop.h"
+#include "Platform/Gfx/ImageIO.h"
+#include "Platform/Gfx/TextRender.h"
+#include "Platform/VCL/ComboBox.h"
+#include "Platform/VCL/Edit.h"
+#include "Platform/VCL/Forms.h"
+#include "Platform/VCL/StdCtrls.h"
+#include "Platform/Win/WindowSystem.h"
+#include "Tests/Host/XvfbServer.h"
+
+#define Screen XlibScreen
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Screen
+
+namespace {
+
+constexpr int WaitMs = 5000;
+
+class X11PresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Server = std::make_unique<XvfbTest::TXvfbServer>();
+        if (Server->Display().empty())
+            GTEST_SKIP() << Server->Failure() << ": the X11 presenter is not exercised";
+        User = XOpenDisplay(Server->Display().c_str());
+        ASSERT_NE(User, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(User, &event, &error, &major, &minor)) << "Xvfb without XTEST";
+
+        PreviousApplication = Application;
+        PreviousScreen = Screen;
+        Screen = &OwnScreen;
+        Application = OwnApplication.get();
+        Application->OnException = [this](TObject*, const std::exception& e) { Errors.push_back(e.what()); };
+        TextRender::SetTestFontForAll(true);
+
+        form = TForm::Create(nullptr);
+        form->SetCaption("Presenter test");
+        form->SetBounds(40, 30, 240, 160);
+        form->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled) {
+            Wheel += delta;
+            handled = true;
+        };
+        form->OnDblClick = [this](TObject*) { ++DoubleClicks; };
+        button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(16, 16, 90, 28);
+        button->SetCaption("Press");
+        button->OnClick = [this](TObject*) {
+            ++Clicks;
+            label->SetCaption("Pressed " + std::to_string(Clicks));
+        };
+        label = new TLabel(form);
+        label->SetParent(form);
+        label->SetBounds(16, 56, 120, 16);
+        label->SetCaption("Waiting");
+        edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(16, 84, 150, 22);
+        edit->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { KeysDown.push_back(key); };
+        Presenter = std::make_unique<TX11Presenter>(Server->Display(), [this](const std::string& line) {
+            Said.push_back(line);
+        });
+    }
+
+    void TearDown() override
+    {
+        if (!User)
+            return;
+        delete second;
+        delete form;
+        Presenter.reset();
+        XCloseDisplay(User);
+        OwnApplication.reset();
+        Application = PreviousApplication;
+        Screen = PreviousScreen;
+        TextRender::SetTestFontForAll(false);
+    }
+
+    // Runs the UI loop until the condition holds (bounded); the user's requests go out first.
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        XSync(User, False);
+        return Loop.Run(WaitMs, condition) == THostUiLoop::TEnd::Stopped;
+    }
+
+    // Everything the presenter asked of the server is done and every event it got is handled.
+    void Settle()
+    {
+        Application->ProcessMessages();
+        for (int i = 0; i < 3; ++i) {
+            XSync(Presenter->XDisplay(), False);
+            Presenter->HandleEvents();
+            Application->ProcessMessages();
+        }
+        XSync(User, False);
+    }
+
+    bool Viewable(Window w)
+    {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(User, w, &a) != 0 && a.map_state == IsViewable;
+    }
+
+    void ShowForm()
+    {
+        form->Show();
+        Window w = Presenter->WindowOf(form);
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+        Settle();
+    }
+
+    // The user's view: the top-level window whose title is the text, as a window list finds it.
+    Window FindByTitle(const std::string& title)
+    {
+        Window root = DefaultRootWindow(User), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        Atom netName = XInternAtom(User, "_NET_WM_NAME", False);
+        if (!XQueryTree(User, root, &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XTextProperty text{};
+            if (XGetTextProperty(User, children[i], &text, netName) && text.value) {
+                if (std::string(reinterpret_cast<char*>(text.value), text.nitems) == title)
+                    found = children[i];
+                XFree(text.value);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The window's pixels as the server has them.
+    std::unique_ptr<TBitmap> ReadBack(Window w)
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(User, w, &a);
+        XImage* image = XGetImage(User, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                  AllPlanes, ZPixmap);
+        auto bitmap = std::make_unique<TBitmap>(a.width, a.height);
+        if (!image)
+            return bitmap;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                bitmap->ScanLine(y)[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return bitmap;
+    }
+
+    // The number of pixels where the window and the form's own bitmap differ (sizes must agree).
+    int Differences(Window w, const std::string& pictureName)
+    {
+        form->PaintNow();
+        Settle();
+        std::unique_ptr<TBitmap> shown = ReadBack(w);
+        ImageIO::SavePngFile(*shown, std::string(YJ_BINARY_DIR) + "/Tests/X11Presenter-" + pictureName + ".png");
+        TBitmap& own = form->Surface();
+        if (shown->Width() != own.Width() || shown->Height() != own.Height())
+            return -1;
+        int differ = 0;
+        for (int y = 0; y < own.Height(); ++y)
+            for (int x = 0; x < own.Width(); ++x)
+                if ((own.ScanLine(y)[x] & 0xFFFFFF) != shown->ScanLine(y)[x])
+                    ++differ;
+        return differ;
+    }
+
+    // A point of a control's client area in root coordinates.
+    TPoint RootPointOf(TControl* control, int x, int y)
+    {
+        TPoint inForm = control->ClientToScreen({x, y});
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(User, Presenter->WindowOf(form), DefaultRootWindow(User), inForm.X - form->Left(),
+                              inForm.Y - form->Top(), &rootX, &rootY, &child);
+        return {rootX, rootY};
+    }
+
+    void ClickAt(TPoint root, unsigned int button = 1)
+    {
+        XTestFakeMotionEvent(User, DefaultScreen(User), root.X, root.Y, CurrentTime);
+        XTestFakeButtonEvent(User, button, True, CurrentTime);
+        XTestFakeButtonEvent(User, button, False, CurrentTime);
+    }
+
+    void Key(KeySym keysym, bool shift = false)
+    {
+        KeyCode shiftCode = XKeysymToKeycode(User, XK_Shift_L);
+        KeyCode code = XKeysymToKeycode(User, keysym);
+        ASSERT_NE(code, 0) << "no key for " << keysym;
+        if (shift)
+            XTestFakeKeyEvent(User, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(User, code, True, CurrentTime);
+        XTestFakeKeyEvent(User, code, False, CurrentTime);
+        if (shift)
+            XTestFakeKeyEvent(User, shiftCode, False, CurrentTime);
+    }
+
+    std::unique_ptr<XvfbTest::TXvfbServer> Server;
+    Display* User = nullptr;
+    TWindowSystem System;
+    TWindowSystemScope Scope{System};
+    TScreen OwnScreen;
+    std::unique_ptr<TApplication> OwnApplication = std::make_unique<TApplication>();
+    TApplication* PreviousApplication = nullptr;
+    TScreen* PreviousScreen = nullptr;
+    THostUiLoop Loop;
+    std::unique_ptr<TX11Presenter> Presenter;
+    TForm* form = nullptr;
+    TForm* second = nullptr;
+    TButton* button = nullptr;
+    TLabel* label = nullptr;
+    TEdit* edit = nullptr;
+    int Clicks = 0;
+    int DoubleClicks = 0;
+    int Wheel = 0;
+    std::vector<WORD> KeysDown;
+    std::vector<std::string> Errors;
+    std::vector<std::string> Said;
+};
+
+TEST_F(X11PresenterTest, ShowsTheFormAsAWindowOfItsPixels)
+{
+    ShowForm();
+    Window w = FindByTitle("Presenter test");
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(w, Presenter->WindowOf(form));
+    XWindowAttributes a{};
+    XGetWindowAttributes(User, w, &a);
+    EXPECT_EQ(a.width, 240);
+    EXPECT_EQ(a.height, 160);
+    EXPECT_FALSE(a.override_redirect);
+    EXPECT_EQ(Differences(w, "Shown"), 0);
+    // Without a server named by XMODIFIERS the presenter says what typing can do.
+    EXPECT_FALSE(Presenter->HasInputMethodServer());
+    ASSERT_FALSE(Said.empty());
+    EXPECT_NE(Said[0].find("Chinese text needs an input method"), std::string::npos);
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(X11PresenterTest, AClickPressesTheButtonAndTheRepaintReachesTheWindow)
+{
+    ShowForm();
+    Window w = Presenter->WindowOf(form);
+    ClickAt(RootPointOf(button, 45, 14));
+    ASSERT_TRUE(PumpUntil([&] { return Clicks == 1; }));
+    EXPECT_EQ(label->Caption(), "Pressed 1");
+    EXPECT_EQ(Differences(w, "Clicked"), 0);
+    // A click beside the button presses nothing.
+    ClickAt(RootPointOf(form, 200, 20));
+    Settle();
+    EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(X11PresenterTest, KeysTypeTheLayoutsCharactersIntoTheFocusedEdit)
+{
+    ShowForm();
+    edit->SetFocus();
+    Key(XK_a);
+    Key(XK_b);
+    Key(XK_1, true);
+    Key(XK_BackSpace);
+    Key(XK_c, true);
+    Key(XK_Left);
+    ASSERT_TRUE(PumpUntil([&] { return !KeysDown.empty() && KeysDown.back() == VK_LEFT; }));
+    EXPECT_EQ(edit->Text(), "abC");
+    EXPECT_EQ(edit->SelStart(), 2);
+    std::vector<WORD> expected{'A', 'B', VK_SHIFT, '1', VK_BACK, VK_SHIFT, 'C', VK_LEFT};
+    EXPECT_EQ(KeysDown, expected);
+    EXPECT_EQ(Differences(Presenter->WindowOf(form), "Typed"), 0);
+}
+
+TEST_F(X11PresenterTest, ATypedChineseCharacterArrivesAsItsGbkBytes)
+{
+    // A spare key is given the character, as a layout with it would have it.
+    int first = 0, last = 0;
+    XDisplayKeycodes(User, &first, &last);
+    KeySym chinese = 0x1000000 + 0x4E70; // 买
+    KeySym syms[2] = {chinese, chinese};
+    XChangeKeyboardMapping(User, last, 2, syms, 1);
+    XSync(User, False);
+    ShowForm();
+    edit->SetFocus();
+    XTestFakeKeyEvent(User, static_cast<unsigned>(last), True, CurrentTime);
+    XTestFakeKeyEvent(User, static_cast<unsigned>(last), False, CurrentTime);
+    Key(XK_x);
+    ASSERT_TRUE(PumpUntil([&] { return edit->Text().size() >= 4; }));
+    EXPECT_EQ(edit->Text(), "买x");
+}
+
+TEST_F(X11PresenterTest, WheelAndDoubleClickComeBackAsTheirMessages)
+{
+    ShowForm();
+    TPoint empty = RootPointOf(form, 200, 130);
+    ClickAt(empty, 4);
+    ClickAt(empty, 4);
+    ClickAt(empty, 5);
+    ASSERT_TRUE(PumpUntil([&] { return Wheel == 120; }));
+    ClickAt(empty);
+    ClickAt(empty);
+    ASSERT_TRUE(PumpUntil([&] { return DoubleClicks == 1; }));
+}
+
+TEST_F(X11PresenterTest, ResizeAndMoveByTheUserReachTheFormAndItsPicture)
+{
+    ShowForm();
+    Window w = Presenter->WindowOf(form);
+    XResizeWindow(User, w, 320, 200);
+    ASSERT_TRUE(PumpUntil([&] { return form->Width() == 320 && form->Height() == 200; }));
+    EXPECT_EQ(Differences(w, "Resized"), 0);
+    XMoveWindow(User, w, 100, 90);
+    ASSERT_TRUE(PumpUntil([&] { return form->Left() == 100 && form->Top() == 90; }));
+    // The program's own change goes to the display.
+    form->SetBounds(60, 50, 250, 170);
+    Settle();
+    XWindowAttributes a{};
+    XGetWindowAttributes(User, w, &a);
+    EXPECT_EQ(a.x, 60);
+    EXPECT_EQ(a.y, 50);
+    EXPECT_EQ(a.width, 250);
+    EXPECT_EQ(a.height, 170);
+    EXPECT_EQ(Differences(w, "Moved"), 0);
+}
+
+TEST_F(X11PresenterTest, TheCloseRequestClosesTheFormAndHidesTheWindow)
+{
+    ShowForm();
+    Window w = Presenter->WindowOf(form);
+    bool closed = false;
+    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(User, w, False, NoEventMask, &e);
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    EXPECT_FALSE(form->Visible());
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(w); }));
+    // Shown again, the same window comes back; freed, the window goes.
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+    delete form;
+    form = nullptr;
+    Settle();
+    EXPECT_EQ(FindByTitle("Presenter test"), 0u);
+}
+
+TEST_F(X11PresenterTest, FocusGivenByTheUserActivatesTheForm)
+{
+    ShowForm();
+    second = TForm::Create(nullptr);
+    second->SetCaption("Second");
+    second->SetBounds(400, 30, 200, 120);
+    second->Show();
+    Window w2 = Presenter->WindowOf(second);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(w2); }));
+    Settle();
+    EXPECT_TRUE(second->Active());
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(User, &focus, &revert);
+    EXPECT_EQ(focus, w2);
+    XSetInputFocus(User, Presenter->WindowOf(form), RevertToParent, CurrentTime);
+    ASSERT_TRUE(PumpUntil([&] { return form->Active(); }));
+    EXPECT_FALSE(second->Active());
+    // Keys now go to the first form.
+    edit->SetFocus();
+    Key(XK_z);
+    ASSERT_TRUE(PumpUntil([&] { return edit->Text() == "z"; }));
+}
+
+TEST_F(X11PresenterTest, WindowsWithoutParentThatAreNoFormsShowUnmanagedAtTheirPlace)
+{
+    ShowForm();
+    auto* popup = new TCustomControl(nullptr);
+    popup->SetVisible(false);
+    popup->SetBounds(300, 200, 80, 60);
+    popup->SetColor(clRed);
+    popup->Show();
+    Window w = Presenter->WindowOf(popup);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+    XWindowAttributes a{};
+    XGetWindowAttributes(User, w, &a);
+    EXPECT_TRUE(a.override_redirect);
+    EXPECT_EQ(a.x, 300);
+    EXPECT_EQ(a.y, 200);
+    Settle();
+    std::unique_ptr<TBitmap> shown = ReadBack(w);
+    EXPECT_EQ(shown->Pixel(40, 30), clRed);
+    popup->Hide();
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(w); }));
+    delete popup;
+    EXPECT_EQ(Presenter->WindowOf(popup), 0u);
+}
+
+TEST_F(X11PresenterTest, AModalDialogsOwnLoopServesTheDisplay)
+{
+    TModalResult result = mrNone;
+    Window dialogWindow = 0;
+    button->OnClick = [&](TObject*) {
+        TForm* dialog = TForm::Create(nullptr);
+        dialog->SetCaption("Dialog");
+        dialog->SetBounds(300, 100, 160, 90);
+        result = dialog->ShowModal();
+        delete dialog;
+    };
+    // Inside the dialog's loop the user closes it, as a window manager asks.
+    HWND watcher = AllocateHWnd([&](TMessage& message) {
+        if (message.Msg != WM_TIMER || dialogWindow != 0)
+            return;
+        Window w = FindByTitle("Dialog");
+        if (w == 0 || !Viewable(w))
+            return;
+        dialogWindow = w;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
+        XSendEvent(User, w, False, NoEventMask, &e);
+        XFlush(User);
+    });
+    SetTimer(watcher, 1, 20);
+    ShowForm();
+    ClickAt(RootPointOf(button, 45, 14));
+    ASSERT_TRUE(PumpUntil([&] { return result != mrNone; }));
+    DeallocateHWnd(watcher);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_NE(dialogWindow, 0u);
+    Settle();
+    EXPECT_EQ(FindByTitle("Dialog"), 0u);
+    EXPECT_TRUE(form->Active());
+}
+
+TEST_F(X11PresenterTest, ADropDownListOpensUnderItsComboAndTakesTheClickedItem)
+{
+    auto* combo = new TComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(16, 116, 120, 21);
+    combo->SetStyle(csDropDownList);
+    for (const char* item : {"A1", "B2", "C3"})
+        combo->Items()->Add(item);
+    ShowForm();
+    ClickAt(RootPointOf(combo, 110, 10));
+    // The user's view: an unmanaged window just below the combo.
+    TPoint below = RootPointOf(combo, 0, 21);
+    Window list = 0;
+    XWindowAttributes a{};
+    ASSERT_TRUE(PumpUntil([&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(User, DefaultRootWindow(User), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i)
+            if (XGetWindowAttributes(User, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+                list = children[i];
+        if (children)
+            XFree(children);
+        return list != 0;
+    }));
+    XGetWindowAttributes(User, list, &a);
+    EXPECT_EQ(a.x, below.X);
+    EXPECT_EQ(a.y, below.Y);
+    int row = (a.height - 2) / 3;
+    ClickAt({a.x + 20, a.y + 1 + row + row / 2});
+    ASSERT_TRUE(PumpUntil([&] { return combo->ItemIndex() == 1; }));
+    EXPECT_EQ(combo->Text(), "B2");
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(list); }));
+    EXPECT_EQ(Differences(Presenter->WindowOf(form), "DroppedDown"), 0);
+}
+
+} // namespace
