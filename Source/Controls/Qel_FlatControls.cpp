@@ -447,10 +447,13 @@ void TQelFlatScrollBar::Paint()
             DrawShadedBox(canvas, r, FButtonFrameColor, FGradientColorStart, FGradientColorEnd, false);
         DrawArrow(canvas, r, first, down);
     }
+    // A bar too short for its buttons has no track and no thumb.
     TRect thumb = ThumbRect();
-    if (OnDrawScrollThumb)
-        OnDrawScrollThumb(this, canvas, thumb, FKind);
-    else
-        DrawShadedBox(canvas, thumb, FButtonFrameColor, FGradientColorStart, FGradientColorEnd, false);
+    if (!thumb.IsEmpty()) {
+        if (OnDrawScrollThumb)
+            OnDrawScrollThumb(this, canvas, thumb, FKind);
+        else
+            DrawShadedBox(canvas, thumb, FButtonFrameColor, FGradientColorStart, FGradientColorEnd, false);
+    }
     Canvas()->Draw(0, 0, &work);
 }

@@ -107,6 +107,23 @@ TEST_F(FlatScrollBarTest, PageSizeIsKeptWithinTheRange)
     EXPECT_EQ(Bar->PositionFromOffset(100), 0);
 }
 
+// Shorter than its two buttons: no track, no thumb, and presses and drags change nothing.
+TEST_F(FlatScrollBarTest, ABarTooShortForItsButtonsStaysQuiet)
+{
+    Bar->SetBounds(0, 0, 30, 21);
+    EXPECT_TRUE(Bar->TrackRect().IsEmpty());
+    EXPECT_TRUE(Bar->ThumbRect().IsEmpty());
+    EXPECT_EQ(Bar->PositionFromOffset(10), 0);
+    Bar->OnDrawScrollThumb = [this](TObject*, TCanvas*, const TRect&, TScrollBarKind) { Changes.push_back(-1); };
+    Shot();
+    Input::Click(Bar, 20, 10); // the second button, over the first
+    EXPECT_EQ(Take(), (Ints{1}));
+    Bar->SetBounds(0, 0, 3, 2);
+    Shot();
+    Input::Click(Bar, 1, 1);
+    EXPECT_TRUE(Take().empty());
+}
+
 // Min and Max never cross, so the position is clamped into a real range.
 TEST_F(FlatScrollBarTest, MinAboveMaxTakesMaxAlong)
 {
