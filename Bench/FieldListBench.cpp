@@ -1,5 +1,6 @@
-// A field-list answer of 100 000 deal records: parsed into a query packet's data set, beside a
-// plain split of the same bytes into string views, which is the floor any parser stands on.
+// A field-list answer of 100 000 deal records of 10 columns: parsed into a query packet's data
+// set (the previous answer released first, as every refresh does), beside a plain split of the
+// same bytes into string views, which is the floor any parser stands on.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -46,6 +47,22 @@ void BM_ParseIntoDataSet(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(AnswerBody().size()));
 }
 BENCHMARK(BM_ParseIntoDataSet)->Unit(benchmark::kMillisecond);
+
+// A query page's next step: the answer copied into the grid's own data set.
+void BM_CopyAnswerIntoGrid(benchmark::State& state)
+{
+    TSocketPacket answer(0, 5431);
+    answer.SetBodyText(AnswerBody());
+    auto packet = TDataBase::Create<TQueryPacket>(5431);
+    packet->ParseAnswer(answer);
+    TMemDataSet grid(nullptr);
+    for (auto _ : state) {
+        grid.CopyFrom(*packet->GetDataSet());
+        benchmark::DoNotOptimize(grid.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(BM_CopyAnswerIntoGrid)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSplit(benchmark::State& state)
 {

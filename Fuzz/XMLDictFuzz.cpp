@@ -1,5 +1,7 @@
 // The dictionary loader on arbitrary file bytes, plain or in the container: every section
 // class loads or raises, and the lookups and the layout rewrite run on whatever it loaded.
+// The objects made from one reading share its tree: whatever they change, the tree they
+// were read from stays as it was.
 
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +65,31 @@ void Exercise(std::string_view bytes)
     }
 }
 
+void ExerciseShared(std::string_view bytes)
+{
+    try {
+        const TXMLSource source = TXMLSource::FromData(bytes, "fuzz.dat");
+        const std::string before = source.Document().SaveToData();
+        auto strings = source.Make<TStringXML>();
+        auto grid = source.Make<TGridXML>();
+        auto codes = source.Make<TFunctionCodeXML>();
+        auto protocol = source.Make<TProtocolManager>();
+        TStringList list;
+        for (const auto& entry : strings->Entries())
+            strings->GetDescs(entry->Code, &list);
+        for (const auto& entry : grid->Entries())
+            grid->WriteColumns(*entry, {});
+        grid->Section().AddElement("Added");
+        strings->Root().SetName("Changed");
+        codes->Section().RemoveElements();
+        if (protocol->Entries().size() > 0)
+            protocol->Entries()[0]->Element.SetName("Changed");
+        if (source.Document().SaveToData() != before)
+            std::abort();  // a change reached the shared tree
+    } catch (const Exception&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -72,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(bytes);
     // The same text behind the container's check, so the fuzzer reaches the parser through it.
     Exercise(PackContainer(bytes));
+    ExerciseShared(bytes);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "Host/HostChannels.h"
 #include "Platform/Base/SysUtils.h"
+#include "Platform/VCL/Dialogs.h"
 #include "Platform/VCL/Forms.h"
 #include "Source/Units/uModuleFrame.h"
 
@@ -26,6 +27,21 @@ TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
 {
     for (const auto& [name, text] : settings.Section("Ask"))
         FAskAnswers.push_back(std::atoi(text.c_str()));
+    for (const auto& [name, path] : settings.Section("FileDialog"))
+        FFileAnswers.push_back(!path.empty() && path[0] != '/' ? settings.BaseDir() + path : path);
+    Application->SetMessageBoxHandler([this](const std::string& text, const std::string& caption, int flags) {
+        FOutput("[box " + std::to_string(flags) + "] " + caption + ": " + text);
+        return IDOK;
+    });
+    Application->SetFileDialogHandler([this](TFileDialogRequest& request) {
+        if (FFileIndex >= FFileAnswers.size()) {
+            FOutput("[file dialog] " + request.Filter + " -> cancel");
+            return false;
+        }
+        request.FileName = FFileAnswers[FFileIndex++];
+        FOutput("[file dialog] " + request.Filter + " -> " + request.FileName);
+        return true;
+    });
     FState.ActiveModuleCaption = settings.Get("State", "ActiveModuleCaption");
     FState.QuoteBoard = settings.GetInt("State", "QuoteBoard", 0) != 0;
     FState.QueryOnly = settings.GetInt("State", "QueryOnly", 0) != 0;
@@ -42,6 +58,8 @@ TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
 
 TTerminalHost::~TTerminalHost()
 {
+    Application->SetMessageBoxHandler(nullptr);
+    Application->SetFileDialogHandler(nullptr);
     auto password = FValues.find("Trade.Password");
     if (password != FValues.end())
         WipeString(password->second);

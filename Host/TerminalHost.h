@@ -14,7 +14,10 @@ class IModuleIdentity;
 class THostChannels;
 
 // The stand-in host terminal: values, data and folders from its settings file, message boxes
-// and status lines written to its output, scripted answers to questions.
+// and status lines written to its output, scripted answers to questions. While it lives it also
+// answers the application's message boxes (written to its output, answered OK) and file dialogs
+// (the names of its [FileDialog] section in order, relative to the settings file; a cancel once
+// they are used up).
 class TTerminalHost : public IModuleHost, public ISkinProvider, public IMessageRouter, public IHostActions {
 public:
     using TOutput = std::function<void(const std::string& line)>;
@@ -86,6 +89,8 @@ private:
     std::map<std::string, std::string> FSkin;
     std::vector<int> FAskAnswers;
     std::size_t FAskIndex = 0;
+    std::vector<std::string> FFileAnswers;
+    std::size_t FFileIndex = 0;
     std::string FUserDataDir;
     std::string FCommonRoot;
     std::string FUserRoot;

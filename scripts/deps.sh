@@ -7,6 +7,7 @@ packages=(
   libpugixml-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   libx11-dev libasound2-dev libspdlog-dev
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core xvfb
+  python3-xlrd libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "Platform/Data/MemTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "Platform/Base/NumConv.h"
@@ -147,23 +148,28 @@ void TMemTable::EmptyDataSet()
     DataEvent(deDataSetChange);
 }
 
+TFieldDefs TMemTable::DefsOfFields() const
+{
+    if (FieldsMatch(FieldDefs()))
+        return FieldDefs();
+    TFieldDefs defs;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* f = Fields(i);
+        TFieldDef d;
+        d.Name = f->FieldName();
+        d.DataType = f->DataType();
+        d.Size = f->Size();
+        d.Precision = f->Precision();
+        d.FieldNo = i + 1;
+        defs.Add(d);
+    }
+    return defs;
+}
+
 TDataPacket TMemTable::Data() const
 {
     TDataPacket packet;
-    if (FieldsMatch(FieldDefs())) {
-        packet.FieldDefs = FieldDefs();
-    } else {
-        for (int i = 0; i < FieldCount(); ++i) {
-            const TField* f = Fields(i);
-            TFieldDef d;
-            d.Name = f->FieldName();
-            d.DataType = f->DataType();
-            d.Size = f->Size();
-            d.Precision = f->Precision();
-            d.FieldNo = i + 1;
-            packet.FieldDefs.Add(d);
-        }
-    }
+    packet.FieldDefs = DefsOfFields();
     if (Active()) {
         packet.Rows.reserve(FRows.size());
         for (const TRecord* r : FRows) {
@@ -205,7 +211,11 @@ void TMemTable::SetData(const TDataPacket& packet)
             store.Assign(*r, i, row[static_cast<std::size_t>(i)]);
         rows.push_back(r);
     }
+    Install(defs, std::move(store), std::move(rows));
+}
 
+void TMemTable::Install(const TFieldDefs& defs, TRecordStore store, std::vector<TRecord*> rows)
+{
     if (Active() && FieldsMatch(defs)) {
         DiscardEdit();
         FieldDefs() = defs;
@@ -227,7 +237,47 @@ void TMemTable::SetData(const TDataPacket& packet)
 
 void TMemTable::CopyFrom(const TMemTable& source)
 {
-    SetData(source.Data());
+    // SetData(source.Data()) without a string per cell: the stored cells are copied as they
+    // are and every text into one chunk of the new store.
+    const TFieldDefs defs = source.DefsOfFields();
+    if (defs.Count() == 0)
+        throw EDatabaseError("Cannot load a data packet without fields");
+    const TFieldInfos infos = InfoOf(defs);
+    ResolveSort(infos);
+    ParseFilter(infos);
+
+    const std::vector<TRecord*> empty;
+    const std::vector<TRecord*>& from = source.Active() ? source.FRows : empty;
+    const int fields = defs.Count();
+    std::size_t textBytes = 0;
+    for (const TRecord* r : from)
+        for (int i = 0; i < fields; ++i)
+            if (r->Cells[i].Tag == TStoredCell::TTag::Text)
+                textBytes += r->Cells[i].Length;
+    TRecordStore store;
+    store.Reset(fields);
+    store.Reserve(from.size());
+    auto text = std::make_unique_for_overwrite<char[]>(textBytes);
+    char* at = text.get();
+    std::vector<TRecord*> rows;
+    rows.reserve(from.size());
+    for (const TRecord* r : from) {
+        TRecord* copy = store.New(NextRecordId());
+        for (int i = 0; i < fields; ++i) {
+            if (r->Cells[i].Tag == TStoredCell::TTag::Null)
+                continue;  // New made it null; a null cell has nothing else to read
+            TStoredCell cell = r->Cells[i];
+            if (cell.Tag == TStoredCell::TTag::Text && cell.Length > 0) {
+                std::memcpy(at, cell.Text, cell.Length);
+                cell.Text = at;
+                at += cell.Length;
+            }
+            copy->Cells[i] = cell;
+        }
+        rows.push_back(copy);
+    }
+    store.AdoptText(std::move(text), textBytes);
+    Install(defs, std::move(store), std::move(rows));
 }
 
 TMemTable::TRecord* TMemTable::Current() const

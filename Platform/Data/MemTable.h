@@ -136,6 +136,8 @@ private:
     void Reordered(bool keepCurrent);
     void DiscardEdit();
     void AppendStored(const std::vector<TRecord*>& records);
+    TFieldDefs DefsOfFields() const;
+    void Install(const TFieldDefs& defs, TRecordStore store, std::vector<TRecord*> rows);
 
     // Every record lives in FStore; FRows holds them in stored order, FView in the cursor's.
     TRecordStore FStore;

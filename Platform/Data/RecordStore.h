@@ -41,10 +41,10 @@ struct TStoredRecord {
 
 // The records and texts of one table. Records come from blocks of many (reserved up front for
 // a bulk load) and texts from chunks of many, so that a table of a million cells makes a
-// handful of allocations and Reset frees them all in one step. Records and their texts
-// never move: a pointer to a record stays valid until it is released or the store is reset;
-// a text view until the store is reset, or compacted (Assign and Release may compact, never
-// while a caller holds a view across them).
+// handful of allocations and Reset frees them all in one step. Records never move: a pointer
+// to a record stays valid until it is released or the store is reset. A text stays where it
+// lies until the store is reset or gathers its live texts anew, which Assign and Release may
+// do once edits have left more waste than live text; no caller holds a view across them.
 class TRecordStore {
 public:
     TRecordStore() = default;

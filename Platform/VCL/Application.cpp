@@ -173,6 +173,25 @@ void TApplication::CancelHint()
     FHintText.clear();
 }
 
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    // A copy: the handler may replace itself while it answers.
+    TMessageBoxHandler handler = FMessageBoxHandler;
+    return handler ? handler(text, caption, flags) : 0;
+}
+
+TMessageBoxHandler TApplication::SetMessageBoxHandler(TMessageBoxHandler handler)
+{
+    std::swap(FMessageBoxHandler, handler);
+    return handler;
+}
+
+TFileDialogHandler TApplication::SetFileDialogHandler(TFileDialogHandler handler)
+{
+    std::swap(FFileDialogHandler, handler);
+    return handler;
+}
+
 TModalScript::TModalScript(TModalHandler handler) : FPrevious(Application->SetModalHandler(std::move(handler))) {}
 
 TModalScript::~TModalScript()

@@ -161,6 +161,11 @@ TCustomForm* GetParentForm(const TControl* control);
 bool IsAccel(WORD key, const std::string& caption);
 
 using TModalHandler = std::function<void(TCustomForm& form)>;
+// Answers the application's message boxes: the button pressed (IDOK, IDYES, ...).
+using TMessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, int flags)>;
+struct TFileDialogRequest;  // Platform/VCL/Dialogs.h
+// Answers a file dialog: true with the chosen name (and filter) filled in, false for cancel.
+using TFileDialogHandler = std::function<bool(TFileDialogRequest& request)>;
 
 // The application object. A module adopts its host's, so that its forms and windows live in
 // the host's application and message loop.
@@ -212,6 +217,15 @@ public:
     TModalHandler SetModalHandler(TModalHandler handler);
     const TModalHandler& ModalHandler() const { return FModalHandler; }
 
+    // The application's message box (flags: MB_ICON... and button bits). The handler in force
+    // answers: tests, the headless host, the presenter's real box. Without one nothing is shown
+    // and the answer is 0, as when the platform could not show the box.
+    int MessageBox(const std::string& text, const std::string& caption, int flags);
+    // Both return the previous handler.
+    TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
+    TFileDialogHandler SetFileDialogHandler(TFileDialogHandler handler);
+    const TFileDialogHandler& FileDialogHandler() const { return FFileDialogHandler; }
+
     // Hints: the mouse resting on a control with ShowHint and a hint shows its short hint
     // after HintPause milliseconds; CancelHint hides it.
     bool ShowHint() const { return FShowHint; }
@@ -236,6 +250,8 @@ private:
     TBitmap FIcon;
     std::string FLastException;
     TModalHandler FModalHandler;
+    TMessageBoxHandler FMessageBoxHandler;
+    TFileDialogHandler FFileDialogHandler;
     bool FShowHint = true;
     int FHintPause = 500;
     TControl* FHintControl = nullptr;

@@ -64,11 +64,13 @@ void TParamsBase::LoadConfig()
     FCodeClass = TConfigClassBase::Create<TCodeClass>(this);
     FSwitchClass = TConfigClassBase::Create<TSwitchClass>(this);
     FSystemClass = TConfigClassBase::Create<uConfigClass::TConfig>(this);
-    // Each dictionary reads the file itself and keeps its own copy of the document.
-    FStringXML = TStringXML::Create(Paths()->FindDatFile(""));
-    FGridXML = TGridXML::Create(Paths()->FindDatFile(""));
-    FFunctionCodeXML = TFunctionCodeXML::Create(Paths()->FindDatFile(""));
-    FProtocolManager = TProtocolManager::Create(Paths()->FindDatFile(""));
+    // The file is read, checked and parsed once; each dictionary still has its own copy of the
+    // document, taken when it first changes it.
+    const TXMLSource dictionary = TXMLSource::Open(Paths()->FindDatFile(""));
+    FStringXML = dictionary.Make<TStringXML>();
+    FGridXML = dictionary.Make<TGridXML>();
+    FFunctionCodeXML = dictionary.Make<TFunctionCodeXML>();
+    FProtocolManager = dictionary.Make<TProtocolManager>();
 }
 
 void TParamsBase::ShareUser(TUserClass* user)

@@ -84,8 +84,9 @@ public:
     std::string ClassName() const override { return "TParamsBase"; }
 
     // Makes the resource object, the text sections (Message, Values, Conts, Code, OnOFF,
-    // System) and the four dictionaries (String, Grid, FunctionCode, Protocol), each reading
-    // the file FindDatFile gives for a blank name. A missing file raises "<file>文件没有找到!".
+    // System) and the four dictionaries (String, Grid, FunctionCode, Protocol) from one reading
+    // of the file FindDatFile gives for a blank name; each keeps its own copy of the document.
+    // A missing file raises "<file>文件没有找到!".
     virtual void LoadConfig();
 
     // The record in use: this object's own, or the one it was told to share.

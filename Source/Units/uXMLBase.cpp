@@ -1,5 +1,6 @@
 #include "Source/Units/uXMLBase.h"
 
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,42 +57,48 @@ std::string Fit(std::string text, std::size_t width)
     return text.size() <= width ? text : Gbk::Cut(text, width);
 }
 
-std::string Replaced(const std::string& text)
+std::string Replaced(std::string text)
 {
-    return GetWordReplace()->Replace(text);
+    // Most installations carry no word lists: then every text stays as it is.
+    const TWordReplaceClass* words = GetWordReplace();
+    if (words->ExactList().empty() && words->PartList().empty())
+        return text;
+    return words->Replace(text);
 }
 
-std::string Text(TXmlNode node, std::string_view name, std::size_t width)
+std::string Upper(const std::string& text, std::size_t width)
 {
-    return Fit(node.ReadAttributeString(name), width);
+    return Fit(UpperCase(text), width);
 }
 
-std::string Upper(TXmlNode node, std::string_view name, std::size_t width)
+std::string UpperReplaced(const std::string& text, std::size_t width)
 {
-    return Fit(UpperCase(node.ReadAttributeString(name)), width);
+    return Fit(Replaced(UpperCase(text)), width);
 }
 
-std::string UpperReplaced(TXmlNode node, std::string_view name, std::size_t width)
+bool ItemBool(std::string_view text)
 {
-    return Fit(Replaced(UpperCase(node.ReadAttributeString(name))), width);
-}
-
-bool ItemBool(TXmlNode node, std::string_view name)
-{
-    const std::string text = node.ReadAttributeString(name);
     return SameText(text, "TRUE") || text == "1";
 }
 
-int ItemInt(TXmlNode node, std::string_view name, int defaultValue)
+int ItemInt(const std::string& text, int defaultValue)
 {
-    return StrToIntDef(node.ReadAttributeString(name), defaultValue);
+    return StrToIntDef(text, defaultValue);
 }
 
-std::uint8_t ItemByte(TXmlNode node, std::string_view name, int defaultValue)
+std::uint8_t ItemByte(const std::string& text, int defaultValue)
 {
     // An 8-bit field keeps the low byte, as the record's field did.
-    return static_cast<std::uint8_t>(ItemInt(node, name, defaultValue) & 0xFF);
+    return static_cast<std::uint8_t>(ItemInt(text, defaultValue) & 0xFF);
 }
+
+// The attributes of one element read in one pass, by their position in the class's list.
+template <std::size_t N>
+struct TAttributes {
+    explicit TAttributes(TXmlNode node, const std::array<std::string_view, N>& names) { node.ReadAttributes(names, Values); }
+    std::string& operator[](std::size_t i) { return Values[i]; }
+    std::array<std::string, N> Values;
+};
 
 // The runtime's boolean texts: a number (0 false, others true) or True / False in any case.
 bool TryStrToBool(std::string_view text, bool& value)
@@ -120,12 +127,6 @@ bool StrToBool(std::string_view text)
     return value;
 }
 
-bool StrToBoolDef(std::string_view text, bool defaultValue)
-{
-    bool value = false;
-    return TryStrToBool(text, value) ? value : defaultValue;
-}
-
 [[noreturn]] void ReportDamaged(const std::string& fileName, const std::string& cause)
 {
     const std::string message = Format("配置文件[%s]已损坏,系统无法正常启动!", fileName);
@@ -136,16 +137,43 @@ bool StrToBoolDef(std::string_view text, bool defaultValue)
     throw EDictionaryError(message);
 }
 
+constexpr std::array<std::string_view, 3> EntryAttributes = {"Code", "Name", "AllowEdit"};
+
 template <class TInfo>
 void ReadEntryHeader(TXmlNode element, TInfo& entry)
 {
-    entry.Code = element.ReadAttributeString("Code");
-    entry.Name = element.ReadAttributeString("Name");
-    entry.AllowEdit = StrToBool(element.ReadAttributeString("AllowEdit", "False"));
+    TAttributes a(element, EntryAttributes);
+    entry.Code = std::move(a[0]);
+    entry.Name = std::move(a[1]);
+    entry.AllowEdit = StrToBool(a[2].empty() ? "False" : a[2]);
     entry.Element = element;
 }
 
+constexpr std::array<std::string_view, 2> DictItemAttributes = {"Code", "Desc"};
+
+constexpr std::array<std::string_view, 20> GridItemAttributes = {
+    "AEntityID", "TableName",     "FieldName", "FieldDesc", "DataField", "Visible", "SysVisible",
+    "ColIndex",  "ColWidth",      "FieldType", "FieldSize", "Alignment", "CalcType", "DisplayFormat",
+    "DictCode",  "ColFont",       "ColKind",   "ColButtonBMP", "ColFilter", "ColColor",
+};
+
+constexpr std::array<std::string_view, 10> ProtocolItemAttributes = {
+    "EntityID", "FieldName", "FieldDesc", "Usable", "Need", "ColIndex", "FieldType", "FieldSize", "Unit", "Expressions",
+};
+
+constexpr std::array<std::string_view, 10> FunctionCodeItemAttributes = {
+    "FunctionCode", "FunctionAlias", "FunctionName", "ProtocolID", "FormID",
+    "FormCaption",  "GridID",        "Comm1",        "Comm2",      "Comm3",
+};
+
 } // namespace
+
+bool StrToBoolDef(std::string_view text, bool defaultValue)
+{
+    bool value = false;
+    return TryStrToBool(text, value) ? value : defaultValue;
+}
+
 
 void SetFatalDictionaryHandler(TFatalDictionaryHandler handler)
 {
@@ -185,7 +213,18 @@ int CodeOfFieldType(TXMLFieldType type)
     return 0;
 }
 
-void TXMLBase::OpenFile(const std::string& fileName)
+std::size_t TCodeIndex::Hash(std::string_view code)
+{
+    // FNV-1a over the letters folded as SameText folds them.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : code) {
+        const auto b = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        h = (h ^ b) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+TXMLSource TXMLSource::Open(const std::string& fileName)
 {
     const std::string name =
         Trim(fileName).empty() ? ExtractFilePath(GetPathsModuleFile()) + DefaultDictionaryName : fileName;
@@ -197,20 +236,83 @@ void TXMLBase::OpenFile(const std::string& fileName)
     } catch (const Exception& e) {
         ReportDamaged(name, e.Message());
     }
-    OpenData(bytes, name);
+    return TXMLSource(std::move(bytes), name);
 }
 
-void TXMLBase::OpenData(std::string_view bytes, const std::string& fileName)
+TXMLSource TXMLSource::FromData(std::string_view bytes, const std::string& fileName)
+{
+    return TXMLSource(std::string(bytes), fileName);
+}
+
+TXMLSource::TXMLSource(std::string bytes, const std::string& fileName) : FFileName(fileName)
 {
     try {
-        FDocument.LoadFromData(bytes);
+        FDocument.LoadFromBuffer(std::move(bytes));
     } catch (const Exception& e) {
         ReportDamaged(fileName, e.Message());
     }
     FDocument.SetLineBreak("\r\n");
+    FDocument.Root().SetName("Root");
+}
+
+TXmlNode TXMLSource::FindSection(std::string_view name) const
+{
+    static constexpr std::array<std::string_view, 5> Sections = {"Dict", "String", "Grid", "Protocol", "FunctionCode"};
+    if (FSections.empty()) {
+        FSections.resize(Sections.size());
+        FDocument.Root().FindElements(Sections, FSections);
+    }
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        if (SameText(name, Sections[i]))
+            return FSections[i];
+    return FDocument.Root().FindElement(name);
+}
+
+void TXMLBase::Attach(const TXMLSource& source)
+{
+    FDocument.Share(source.Document());
     FRoot = FDocument.Root();
-    FRoot.SetName("Root");
-    FFileName = fileName;
+    FFileName = source.FileName();
+    FSource = &source;
+}
+
+TXmlNode TXMLBase::FindSectionNode(std::string_view name) const
+{
+    return FSource ? FSource->FindSection(name) : FRoot.FindElement(name);
+}
+
+void TXMLBase::OwnDocument() const
+{
+    if (FOwned)
+        return;
+    FOwned = true;
+    std::vector<TXmlNode*> nodes;
+    CollectNodes(nodes);
+    FDocument.Unshare(nodes);
+    DocumentOwned();
+}
+
+void TXMLBase::CollectNodes(std::vector<TXmlNode*>& nodes) const
+{
+    nodes.push_back(&FRoot);
+}
+
+TContainerXml& TXMLBase::Document()
+{
+    OwnDocument();
+    return FDocument;
+}
+
+const TContainerXml& TXMLBase::Document() const
+{
+    OwnDocument();
+    return FDocument;
+}
+
+TXmlNode TXMLBase::Root() const
+{
+    OwnDocument();
+    return FRoot;
 }
 
 void TXMLBase::Save()
@@ -220,14 +322,73 @@ void TXMLBase::Save()
 
 void TXMLBase::SaveAs(const std::string& fileName)
 {
+    // Sections the file lacked are written as the empty elements they were given.
+    OwnDocument();
     FDocument.SaveToFile(Trim(fileName).empty() ? FFileName : fileName);
 }
 
 TXmlNode TXMLBase::FindOrAddNode(std::string_view name)
 {
+    OwnDocument();
     if (TXmlNode found = FRoot.FindElement(name))
         return found;
     return FRoot.AddElement(name);
+}
+
+template <class TInfo>
+void TXMLManager<TInfo>::ClearItems()
+{
+    FEntries.clear();
+    FEntryIndex.Clear();
+}
+
+template <class TInfo>
+const typename TXMLManager<TInfo>::TEntries& TXMLManager<TInfo>::Entries() const
+{
+    // The records hold their elements.
+    OwnDocument();
+    for (const auto& entry : FEntries)
+        ReadItemsOnce(*entry);
+    return FEntries;
+}
+
+template <class TInfo>
+TXmlNode TXMLManager<TInfo>::Section() const
+{
+    OwnDocument();
+    return FSection;
+}
+
+template <class TInfo>
+void TXMLManager<TInfo>::SetSection(std::string_view name)
+{
+    FSectionName = std::string(name);
+    FSection = FindSectionNode(name);
+    if (!FSection)
+        FMissingSections.push_back(FSectionName);
+}
+
+template <class TInfo>
+void TXMLManager<TInfo>::CollectNodes(std::vector<TXmlNode*>& nodes) const
+{
+    TXMLBase::CollectNodes(nodes);
+    nodes.push_back(&FSection);
+    for (const auto& entry : FEntries)
+        nodes.push_back(&entry->Element);
+}
+
+template <class TInfo>
+void TXMLManager<TInfo>::DocumentOwned() const
+{
+    TXmlNode root = RootNode();
+    for (const std::string& name : FMissingSections) {
+        TXmlNode section = root.FindElement(name);
+        if (!section)
+            section = root.AddElement(name);
+        if (name == FSectionName)
+            FSection = section;
+    }
+    FMissingSections.clear();
 }
 
 template <class TInfo>
@@ -236,31 +397,49 @@ void TXMLManager<TInfo>::LoadItems()
     for (TXmlNode element = FSection.FirstElement(); element; element = element.NextElement()) {
         auto entry = std::make_unique<TInfo>();
         ReadEntryHeader(element, *entry);
-        LoadEntryItems(*entry);
         FEntries.push_back(std::move(entry));
     }
+    FEntryIndex.Build(
+        FEntries.size(), [this](std::size_t i) -> std::string_view { return FEntries[i]->Code; },
+        TCodeIndex::TDuplicates::KeepFirst);
 }
 
 template <class TInfo>
 void TXMLManager<TInfo>::LoadEntryItems(TInfo& entry) const
 {
-    entry.ItemCount = entry.Element.ElementCount();
     entry.Items.clear();
-    entry.Items.resize(static_cast<std::size_t>(entry.ItemCount));
-    std::size_t i = 0;
+    // Sized first: a growing array would take twice the memory it keeps.
+    entry.Items.reserve(static_cast<std::size_t>(entry.Element.ElementCount()));
     for (TXmlNode node = entry.Element.FirstElement(); node; node = node.NextElement())
-        ReadItem(node, entry.Items[i++]);
+        ReadItem(node, entry.Items.emplace_back());
+    entry.ItemCount = static_cast<int>(entry.Items.size());
+    entry.ItemsRead = true;
+    IndexItems(entry);
+}
+
+template <class TInfo>
+void TXMLManager<TInfo>::ReadItemsOnce(TInfo& entry) const
+{
+    if (!entry.ItemsRead)
+        LoadEntryItems(entry);
+}
+
+template <class TInfo>
+TInfo* TXMLManager<TInfo>::FindHeader(std::string_view code) const
+{
+    if (TrimView(code).empty())
+        return nullptr;
+    const int at = FEntryIndex.Find(code, [this](std::size_t i) -> std::string_view { return FEntries[i]->Code; });
+    return at < 0 ? nullptr : FEntries[static_cast<std::size_t>(at)].get();
 }
 
 template <class TInfo>
 TInfo* TXMLManager<TInfo>::FindByCode(std::string_view code) const
 {
-    if (TrimView(code).empty())
-        return nullptr;
-    for (const auto& entry : FEntries)
-        if (SameText(entry->Code, code))
-            return entry.get();
-    return nullptr;
+    TInfo* entry = FindHeader(code);
+    if (entry)
+        ReadItemsOnce(*entry);
+    return entry;
 }
 
 template class TXMLManager<TDictInfo>;
@@ -276,19 +455,29 @@ void TDictXML::Init()
 
 void TDictXML::ReadItem(TXmlNode node, TDictItem& item) const
 {
-    item.Code = node.ReadAttributeString("Code");
-    item.Desc = Replaced(node.ReadAttributeString("Desc"));
+    TAttributes a(node, DictItemAttributes);
+    item.Code = std::move(a[0]);
+    item.Desc = Replaced(std::move(a[1]));
+}
+
+void TDictXML::IndexItems(TDictInfo& entry) const
+{
+    entry.ItemIndex.Build(
+        entry.Items.size(), [&entry](std::size_t i) { return TrimView(entry.Items[i].Code); },
+        TCodeIndex::TDuplicates::KeepLast);
 }
 
 bool TDictXML::FindEntry(std::string_view code, const TDictInfo*& entry) const
 {
+    // The record holds its element.
+    OwnDocument();
     entry = FindByCode(code);
     return entry != nullptr;
 }
 
 bool TDictXML::EntryExists(std::string_view code) const
 {
-    return FindByCode(code) != nullptr;
+    return FindHeader(code) != nullptr;
 }
 
 void TDictXML::GetItems(std::string_view entryCode, TStringList* codes, TStringList* descs) const
@@ -331,11 +520,8 @@ std::string TDictXML::ReadString(std::string_view entryCode, std::string_view it
     const TDictInfo* entry = FindByCode(entryCode);
     if (!entry)
         return std::string(defaultValue);
-    const TDictItem* found = nullptr;
-    for (const TDictItem& item : entry->Items)
-        if (SameText(TrimView(item.Code), itemCode))
-            found = &item;
-    return found ? found->Desc : std::string(defaultValue);
+    const int at = entry->ItemIndex.Find(itemCode, [entry](std::size_t i) { return TrimView(entry->Items[i].Code); });
+    return at < 0 ? std::string(defaultValue) : entry->Items[static_cast<std::size_t>(at)].Desc;
 }
 
 bool TDictXML::ReadBool(std::string_view entryCode, std::string_view itemCode, bool defaultValue) const
@@ -371,36 +557,40 @@ void TGridXML::LoadItems()
 
 void TGridXML::ReadItem(TXmlNode node, TGridItem& item) const
 {
-    item.AEntityID = Upper(node, "AEntityID", 30);
-    item.TableName = Upper(node, "TableName", 60);
-    item.FieldName = Upper(node, "FieldName", 30);
-    item.FieldDesc = UpperReplaced(node, "FieldDesc", 100);
-    item.DataField = Upper(node, "DataField", 100);
-    item.Visible = ItemBool(node, "Visible");
-    item.SysVisible = ItemBool(node, "SysVisible");
-    item.ColIndex = ItemInt(node, "ColIndex", 0);
-    item.ColWidth = ItemInt(node, "ColWidth", 80);
-    item.FieldType = FieldTypeOfCode(ItemInt(node, "FieldType", 0));
-    item.FieldSize = ItemInt(node, "FieldSize", 30);
-    item.Alignment = ItemByte(node, "Alignment", 2);
-    item.CalcType = ItemByte(node, "CalcType", 0);
-    item.DisplayFormat = Text(node, "DisplayFormat", 30);
-    item.DictCode = Text(node, "DictCode", 30);
-    item.ColFont = Text(node, "ColFont", 100);
-    item.ColKind = ItemInt(node, "ColKind", 0);
-    item.ColButtonBMP = Text(node, "ColButtonBMP", 100);
-    item.ColFilter = ItemBool(node, "ColFilter");
-    item.ColColor = Text(node, "ColColor", 30);
+    TAttributes a(node, GridItemAttributes);
+    item.AEntityID = Upper(std::move(a[0]), 30);
+    item.TableName = Upper(std::move(a[1]), 60);
+    item.FieldName = Upper(std::move(a[2]), 30);
+    item.FieldDesc = UpperReplaced(std::move(a[3]), 100);
+    item.DataField = Upper(std::move(a[4]), 100);
+    item.Visible = ItemBool(a[5]);
+    item.SysVisible = ItemBool(a[6]);
+    item.ColIndex = ItemInt(a[7], 0);
+    item.ColWidth = ItemInt(a[8], 80);
+    item.FieldType = FieldTypeOfCode(ItemInt(a[9], 0));
+    item.FieldSize = ItemInt(a[10], 30);
+    item.Alignment = ItemByte(a[11], 2);
+    item.CalcType = ItemByte(a[12], 0);
+    item.DisplayFormat = Fit(std::move(a[13]), 30);
+    item.DictCode = Fit(std::move(a[14]), 30);
+    item.ColFont = Fit(std::move(a[15]), 100);
+    item.ColKind = ItemInt(a[16], 0);
+    item.ColButtonBMP = Fit(std::move(a[17]), 100);
+    item.ColFilter = ItemBool(a[18]);
+    item.ColColor = Fit(std::move(a[19]), 30);
 }
 
 bool TGridXML::FindGrid(std::string_view gridName, TGridInfo*& entry) const
 {
+    // The record holds its element, which the grid formatter rewrites.
+    OwnDocument();
     entry = FindByCode(gridName);
     return entry != nullptr;
 }
 
 void TGridXML::ReloadColumns(TGridInfo* entry)
 {
+    OwnDocument();
     if (!entry) {
         LoadItems();
         return;
@@ -410,6 +600,7 @@ void TGridXML::ReloadColumns(TGridInfo* entry)
 
 void TGridXML::WriteColumns(TGridInfo& entry, const std::vector<TGridItem>& columns)
 {
+    OwnDocument();
     entry.Element.RemoveElements();
     for (const TGridItem& column : columns)
         WriteGridItem(entry.Element.AddElement("Field"), column);
@@ -450,16 +641,17 @@ void TProtocolXML::Init()
 
 void TProtocolXML::ReadItem(TXmlNode node, TProtItem& item) const
 {
-    item.EntityID = Upper(node, "EntityID", 50);
-    item.FieldName = Upper(node, "FieldName", 50);
-    item.FieldDesc = UpperReplaced(node, "FieldDesc", 255);
-    item.Usable = ItemBool(node, "Usable");
-    item.Need = ItemBool(node, "Need");
-    item.ColIndex = ItemInt(node, "ColIndex", 0);
-    item.FieldType = ItemInt(node, "FieldType", 0) == 1 ? TXMLFieldType::Integer : TXMLFieldType::String;
-    item.FieldSize = ItemInt(node, "FieldSize", 30);
-    item.Unit = Text(node, "Unit", 30);
-    item.Expressions = Text(node, "Expressions", 50);
+    TAttributes a(node, ProtocolItemAttributes);
+    item.EntityID = Upper(std::move(a[0]), 50);
+    item.FieldName = Upper(std::move(a[1]), 50);
+    item.FieldDesc = UpperReplaced(std::move(a[2]), 255);
+    item.Usable = ItemBool(a[3]);
+    item.Need = ItemBool(a[4]);
+    item.ColIndex = ItemInt(a[5], 0);
+    item.FieldType = ItemInt(a[6], 0) == 1 ? TXMLFieldType::Integer : TXMLFieldType::String;
+    item.FieldSize = ItemInt(a[7], 30);
+    item.Unit = Fit(std::move(a[8]), 30);
+    item.Expressions = Fit(std::move(a[9]), 50);
 }
 
 void TFunctionCodeXML::Init()
@@ -470,14 +662,15 @@ void TFunctionCodeXML::Init()
 
 void TFunctionCodeXML::ReadItem(TXmlNode node, TFunctionCodeItem& item) const
 {
-    item.FunctionCode = Upper(node, "FunctionCode", 50);
-    item.FunctionAlias = Upper(node, "FunctionAlias", 100);
-    item.FunctionName = Text(node, "FunctionName", 200);
-    item.ProtocolID = Upper(node, "ProtocolID", 30);
-    item.FormID = Upper(node, "FormID", 100);
-    item.FormCaption = Fit(Trim(node.ReadAttributeString("FormCaption")), 100);
-    item.GridID = Upper(node, "GridID", 200);
-    item.Comm1 = Text(node, "Comm1", 100);
-    item.Comm2 = Text(node, "Comm2", 100);
-    item.Comm3 = Text(node, "Comm3", 100);
+    TAttributes a(node, FunctionCodeItemAttributes);
+    item.FunctionCode = Upper(std::move(a[0]), 50);
+    item.FunctionAlias = Upper(std::move(a[1]), 100);
+    item.FunctionName = Fit(std::move(a[2]), 200);
+    item.ProtocolID = Upper(std::move(a[3]), 30);
+    item.FormID = Upper(std::move(a[4]), 100);
+    item.FormCaption = Fit(Trim(a[5]), 100);
+    item.GridID = Upper(std::move(a[6]), 200);
+    item.Comm1 = Fit(std::move(a[7]), 100);
+    item.Comm2 = Fit(std::move(a[8]), 100);
+    item.Comm3 = Fit(std::move(a[9]), 100);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Base/Exception.h"
+#include "Platform/Base/SysUtils.h"
 #include "Platform/Base/TObject.h"
 #include "Platform/Xml/NativeXml.h"
 #include "Source/Units/uXMLContainer.h"
@@ -15,7 +16,8 @@ class TStringList;
 
 // The XML dictionary: texts, value lists, grid layouts, protocol fields and function codes in
 // one document file, plain or in the scrambled container. Each dictionary object holds its own
-// copy of the document and reads one section of it.
+// copy of the document and reads one section of it; the objects made from one reading of the
+// file (TXMLSource) share the parsed tree until one of them needs a copy of its own.
 
 // Raised out of a dictionary's creation once the damaged-file handler has returned; the
 // default handler never returns.
@@ -28,6 +30,10 @@ using TFatalDictionaryHandler =
     std::function<void(const std::string& message, const std::string& fileName, const std::string& cause)>;
 // nullptr restores the default.
 void SetFatalDictionaryHandler(TFatalDictionaryHandler handler);
+
+// The dictionary's boolean texts: a number (0 false, others true) or True / False in any case;
+// anything else gives the default.
+bool StrToBoolDef(std::string_view text, bool defaultValue);
 
 // The field types a dictionary FieldType number selects.
 enum class TXMLFieldType : std::uint8_t {
@@ -103,6 +109,57 @@ struct TFunctionCodeItem {
     std::string Comm3;
 };
 
+// Records found by code ignoring ASCII case without a scan: open addressing over the records'
+// positions, built once from their codes. The builder says which of two records with the same
+// code is found.
+class TCodeIndex {
+public:
+    enum class TDuplicates { KeepFirst, KeepLast };
+
+    // codeOf(i) is the code of record i, for i below count.
+    template <class CodeOf>
+    void Build(std::size_t count, CodeOf codeOf, TDuplicates duplicates);
+    // The position of the record whose code equals code ignoring case; -1 when there is none.
+    template <class CodeOf>
+    int Find(std::string_view code, CodeOf codeOf) const;
+    void Clear() { FSlots.clear(); }
+
+private:
+    static std::size_t Hash(std::string_view code);
+    // Position + 1 of a record; 0 is a free slot.
+    std::vector<std::uint32_t> FSlots;
+};
+
+template <class CodeOf>
+void TCodeIndex::Build(std::size_t count, CodeOf codeOf, TDuplicates duplicates)
+{
+    std::size_t size = 8;
+    while (size < 2 * count)
+        size *= 2;
+    FSlots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view code = codeOf(i);
+        std::size_t slot = Hash(code) & mask;
+        while (FSlots[slot] != 0 && !SameText(codeOf(FSlots[slot] - 1), code))
+            slot = (slot + 1) & mask;
+        if (FSlots[slot] == 0 || duplicates == TDuplicates::KeepLast)
+            FSlots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+template <class CodeOf>
+int TCodeIndex::Find(std::string_view code, CodeOf codeOf) const
+{
+    if (FSlots.empty())
+        return -1;
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = Hash(code) & mask; FSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (SameText(codeOf(FSlots[slot] - 1), code))
+            return static_cast<int>(FSlots[slot] - 1);
+    return -1;
+}
+
 // One entry of a section: its attributes and its items, whatever the elements are called.
 template <class TItem>
 struct TXMLEntry {
@@ -113,12 +170,51 @@ struct TXMLEntry {
     int ItemCount = 0;
     TXmlNode Element;
     std::vector<TItem> Items;
+    // Dict and String entries: the items by trimmed Code, the later of two with one code found.
+    TCodeIndex ItemIndex;
+    // Items and ItemCount are read from the element when the entry is first asked for.
+    bool ItemsRead = false;
 };
 
 using TDictInfo = TXMLEntry<TDictItem>;
 using TGridInfo = TXMLEntry<TGridItem>;
 using TProtInfo = TXMLEntry<TProtItem>;
 using TFunctionCodeInfo = TXMLEntry<TFunctionCodeItem>;
+
+class TXMLBase;
+
+// One reading of a dictionary file: read, checked, unscrambled and parsed once, with its root
+// renamed "Root", for as many dictionary objects as are made from it. Each object behaves as
+// though it had read the file itself: they share the parsed tree until one of them hands out a
+// node of it, changes it or saves it, and that one then takes a copy of its own.
+class TXMLSource {
+public:
+    // A blank name is "DictData.dat" beside the module file. A missing file raises
+    // "<file>文件没有找到!"; a file that cannot be read or loaded goes to the damaged-file
+    // handler, and EDictionaryError is raised when that returns.
+    static TXMLSource Open(const std::string& fileName);
+    // The bytes as if they were the named file's.
+    static TXMLSource FromData(std::string_view bytes, const std::string& fileName);
+
+    template <class T>
+    std::unique_ptr<T> Make() const;
+
+    const std::string& FileName() const { return FFileName; }
+    // To read only: the objects made from the source share its tree.
+    const TContainerXml& Document() const { return FDocument; }
+    // The first element below the root named so, as TXmlNode::FindElement finds it; the
+    // sections of the dictionary classes are found in one walk at the first call.
+    TXmlNode FindSection(std::string_view name) const;
+
+    TXMLSource(const TXMLSource&) = delete;
+    TXMLSource& operator=(const TXMLSource&) = delete;
+
+private:
+    TXMLSource(std::string bytes, const std::string& fileName);
+    TContainerXml FDocument;
+    std::string FFileName;
+    mutable std::vector<TXmlNode> FSections;
+};
 
 class TXMLBase : public TObject {
 public:
@@ -129,11 +225,7 @@ public:
     template <class T>
     static std::unique_ptr<T> CreateFromData(std::string_view bytes, const std::string& fileName)
     {
-        std::unique_ptr<T> xml(new T());
-        TXMLBase* base = xml.get();
-        base->OpenData(bytes, fileName);
-        base->Init();
-        return xml;
+        return TXMLSource::FromData(bytes, fileName).Make<T>();
     }
 
     virtual void Save();
@@ -144,12 +236,13 @@ public:
     // none, an empty one added under the root, in memory only.
     TXmlNode FindOrAddNode(std::string_view name);
 
-    TContainerXml& Document() { return FDocument; }
-    const TContainerXml& Document() const { return FDocument; }
-    TXmlNode Root() const { return FRoot; }
+    TContainerXml& Document();
+    const TContainerXml& Document() const;
+    TXmlNode Root() const;
     const std::string& FileName() const { return FFileName; }
 
 protected:
+    friend class TXMLSource;
     TXMLBase() = default;
 
     // What the virtual constructor did: open the file (blank: "DictData.dat" beside the module
@@ -157,24 +250,52 @@ protected:
     template <class T>
     static std::unique_ptr<T> Make(const std::string& fileName)
     {
-        std::unique_ptr<T> xml(new T());
-        TXMLBase* base = xml.get();
-        base->OpenFile(fileName);
-        base->Init();
-        return xml;
+        return TXMLSource::Open(fileName).Make<T>();
     }
 
-    // The class's own parameterless constructor: binds its section and loads its entries.
+    // The class's own parameterless constructor: binds its section and loads its entries. It
+    // reads the tree and changes nothing in it.
     virtual void Init() = 0;
 
-private:
-    void OpenFile(const std::string& fileName);
-    void OpenData(std::string_view bytes, const std::string& fileName);
+    // Makes the tree the object's own before one of its nodes leaves the object, or before it
+    // changes or is saved. Logically const: the document's content stays what it was.
+    void OwnDocument() const;
+    // The handles into the tree the object holds, for OwnDocument to move into the copy.
+    virtual void CollectNodes(std::vector<TXmlNode*>& nodes) const;
+    // Runs once the tree is the object's own.
+    virtual void DocumentOwned() const {}
+    // The root for reading, without taking a copy of the tree.
+    TXmlNode RootNode() const { return FRoot; }
+    // The section element for binding, without taking a copy of the tree.
+    TXmlNode FindSectionNode(std::string_view name) const;
 
-    TContainerXml FDocument;
-    TXmlNode FRoot;
+private:
+    template <class T>
+    static std::unique_ptr<T> MakeFrom(const TXMLSource& source)
+    {
+        std::unique_ptr<T> xml(new T());
+        TXMLBase* base = xml.get();
+        base->Attach(source);
+        base->Init();
+        base->FSource = nullptr;
+        return xml;
+    }
+    void Attach(const TXMLSource& source);
+
+    // The source being read from, while the set-up runs.
+    const TXMLSource* FSource = nullptr;
+
+    mutable TContainerXml FDocument;
+    mutable TXmlNode FRoot;
+    mutable bool FOwned = false;
     std::string FFileName;
 };
+
+template <class T>
+std::unique_ptr<T> TXMLSource::Make() const
+{
+    return TXMLBase::MakeFrom<T>(*this);
+}
 
 template <class TInfo>
 class TXMLManager : public TXMLBase {
@@ -184,23 +305,44 @@ public:
 
     std::string ClassName() const override { return "TXMLManager"; }
 
-    virtual void ClearItems() { FEntries.clear(); }
-    // Appends an entry record per element of the section, in document order.
+    virtual void ClearItems();
+    // Appends an entry record per element of the section, in document order. An entry's items
+    // are read from its element when the entry is first asked for (found by code, or through
+    // Entries): a session asks for few of a dictionary's entries. Until then the tree is as it
+    // was loaded unless changed through its nodes; ReloadColumns reads an entry again any time.
     virtual void LoadItems();
 
-    const TEntries& Entries() const { return FEntries; }
-    TXmlNode Section() const { return FSection; }
+    // Every entry, its items read.
+    const TEntries& Entries() const;
+    TXmlNode Section() const;
 
 protected:
-    void SetSection(std::string_view name) { FSection = FindOrAddNode(name); }
+    // The first element of that name below the root. One that is missing is added when the
+    // tree becomes the object's own; until then the section reads as empty.
+    void SetSection(std::string_view name);
     // Reads the entry's items from the child elements its element has now.
     void LoadEntryItems(TInfo& entry) const;
+    void ReadItemsOnce(TInfo& entry) const;
     virtual void ReadItem(TXmlNode node, TItem& item) const = 0;
-    // First entry whose Code equals code ignoring case; a code blank after trimming finds none.
+    // After an entry's items were read.
+    virtual void IndexItems(TInfo&) const {}
+    // First entry whose Code equals code ignoring case, its items read; a code blank after
+    // trimming finds none.
     TInfo* FindByCode(std::string_view code) const;
+    // The same without reading the items.
+    TInfo* FindHeader(std::string_view code) const;
+
+    void CollectNodes(std::vector<TXmlNode*>& nodes) const override;
+    void DocumentOwned() const override;
 
     TEntries FEntries;
-    TXmlNode FSection;
+    mutable TXmlNode FSection;
+
+private:
+    std::string FSectionName;
+    // Sections the tree lacks, added when it becomes the object's own, in binding order.
+    mutable std::vector<std::string> FMissingSections;
+    TCodeIndex FEntryIndex;
 };
 
 extern template class TXMLManager<TDictInfo>;
@@ -235,6 +377,7 @@ protected:
     TDictXML() = default;
     void Init() override;
     void ReadItem(TXmlNode node, TDictItem& item) const override;
+    void IndexItems(TDictInfo& entry) const override;
 };
 
 // Dict entries first, then String entries: a Dict entry wins a code both carry.

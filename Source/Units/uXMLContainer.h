@@ -48,6 +48,9 @@ public:
     // Raises EDataFileError for a bad check value and EXmlParseError (offsets in the file's
     // bytes) when the text is not XML; the document is unchanged after either.
     void LoadFromData(std::string_view fileBytes, std::string_view key = ContainerKey());
+    // The same, reading the file's bytes in the buffer given instead of a copy. (It hides
+    // TNativeXml::LoadFromBuffer, which knows no container.)
+    void LoadFromBuffer(std::string fileBytes, std::string_view key = ContainerKey());
     // Adds EInOutError when the file cannot be read.
     void LoadFromFile(const std::string& fileName, std::string_view key = ContainerKey());
 
@@ -55,6 +58,9 @@ public:
     // Written to a temporary file and renamed over the old one: a failed save leaves the old
     // file as it was. Raises EInOutError.
     void SaveToFile(const std::string& fileName) const;
+
+    // This document shares the other's tree (TNativeXml::Share) and takes its form and key.
+    void Share(const TContainerXml& other);
 
     // Set by a successful container load, cleared by a successful plain one.
     bool FromContainer() const { return FFromContainer; }

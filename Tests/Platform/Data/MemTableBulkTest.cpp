@@ -246,3 +246,33 @@ TEST(MemTableStorage, AnEmptyTextStaysATextAndNotNull)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemTableStorage, ACopyOwnsItsTextsAndMatchesTheSourcesData)
+{
+    auto source = MakeTable({Def("NAME", ftString, 10), Def("QTY", ftInteger), Def("NOTE", ftMemo)});
+    TDataPacket p = source->Data();
+    p.Rows = {{std::string("铜"), std::int64_t{1}, std::string(300, 'n')},
+              {std::string(), TCell{}, TCell{}},
+              {TCell{}, std::int64_t{-5}, std::string("x")}};
+    source->SetData(p);
+
+    auto copy = MakeTable({Def("OTHER", ftString, 5)});
+    copy->CopyFrom(*source);
+    EXPECT_EQ(copy->Data().Rows, p.Rows);
+    EXPECT_EQ(copy->Data().FieldDefs, source->Data().FieldDefs);
+
+    // The copy's texts are its own: the source may change or go.
+    source->Edit();
+    source->FieldByName("NAME")->SetAsString("changed");
+    source->Post();
+    source.reset();
+    EXPECT_EQ(copy->Data().Rows, p.Rows);
+
+    copy->CopyFrom(*copy);
+    EXPECT_EQ(copy->Data().Rows, p.Rows);
+    EXPECT_EQ(copy->RecNo(), 1);
+}
+
+} // namespace

@@ -328,3 +328,45 @@ TEST(ContainerKeyTest, AValidEnvironmentKeyWinsOverTheCompiledOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContainerGoldenTest, PackingTheSampleDictionaryGivesTheShippedBytes)
+{
+    // The sample container was written by an earlier build: the writer must not drift.
+    const std::string dir = std::string(YJ_SOURCE_DIR) + "/Install/Common/Quarlen/";
+    const std::string shipped = ReadWholeFile(dir + "Quarlen.dat");
+    EXPECT_EQ(PackContainer(ReadWholeFile(dir + "Quarlen.xml")), shipped);
+
+    TContainerXml doc;
+    doc.LoadFromBuffer(std::string(shipped));
+    EXPECT_TRUE(doc.FromContainer());
+    EXPECT_EQ(doc.SaveToData(), shipped);
+}
+
+TEST(ContainerGoldenTest, ABufferLoadReadsAsADataLoad)
+{
+    const std::string packed = PackContainer(SampleXml);
+    for (const std::string& file : {SampleXml, packed}) {
+        TContainerXml fromData;
+        TContainerXml fromBuffer;
+        fromData.LoadFromData(file);
+        fromBuffer.LoadFromBuffer(file);
+        EXPECT_EQ(fromBuffer.FromContainer(), fromData.FromContainer());
+        EXPECT_EQ(ValueOf(fromBuffer), ValueOf(fromData));
+        EXPECT_EQ(fromBuffer.SaveToData(), fromData.SaveToData());
+    }
+    std::string damaged = packed;
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    TContainerXml doc;
+    EXPECT_THROW(doc.LoadFromBuffer(damaged), EDataFileError);
+    EXPECT_FALSE(doc.Root());
+    try {
+        doc.LoadFromBuffer(PackContainer("<Root><a></Root>"));
+        ADD_FAILURE();
+    } catch (const EXmlParseError& e) {
+        EXPECT_GE(e.Offset(), ContainerHeaderSize);
+    }
+}
+
+} // namespace

@@ -617,3 +617,181 @@ TEST(InstalledDictionaryTest, TheSampleContainerHoldsItsPlainSource)
 }
 
 } // namespace
+
+namespace {
+
+class XMLSourceTest : public XMLDictTest {};
+
+TEST_F(XMLSourceTest, ObjectsMadeFromOneReadingKeepTheirOwnCopies)
+{
+    const TXMLSource source = TXMLSource::Open(FFile);
+    auto strings = source.Make<TStringXML>();
+    auto grid = source.Make<TGridXML>();
+    auto codes = source.Make<TFunctionCodeXML>();
+    auto protocol = source.Make<TProtocolManager>();
+    EXPECT_EQ(strings->FileName(), FFile);
+    EXPECT_EQ(grid->FileName(), FFile);
+    EXPECT_EQ(strings->GetString("Message", "m2001", "?"), "参数保存成功");
+    EXPECT_EQ(codes->Entries()[0]->Items[0].FunctionCode, "Q5424");
+    EXPECT_EQ(protocol->Entries()[0]->Items[0].FieldName, "PRICE");
+
+    // The grid formatter rewrites and saves a layout: only the Grid object's document has it.
+    TGridInfo* entry = nullptr;
+    ASSERT_TRUE(grid->FindGrid("YJQueryOrderGrid", entry));
+    std::vector<TGridItem> columns = {entry->Items[0]};
+    columns[0].ColWidth = 333;
+    grid->WriteColumns(*entry, columns);
+    grid->Save();
+    grid->ReloadColumns(entry);
+    EXPECT_EQ(entry->Items.size(), 1u);
+    EXPECT_NE(ReadWholeFile(FFile).find("ColWidth=\"333\""), std::string::npos);
+
+    EXPECT_NE(&strings->Document(), &grid->Document());
+    EXPECT_NE(strings->Root(), grid->Root());
+    EXPECT_EQ(strings->Root().Name(), "Root");
+    strings->SaveAs(FDir + "strings.dat");
+    codes->SaveAs(FDir + "codes.dat");
+    for (const char* copy : {"strings.dat", "codes.dat"}) {
+        const std::string saved = ReadWholeFile(FDir + copy);
+        EXPECT_EQ(saved.find("ColWidth=\"333\""), std::string::npos) << copy;
+        EXPECT_NE(saved.find("ColWidth=\"120\""), std::string::npos) << copy;
+    }
+    // A change the String object makes stays with it, too.
+    strings->Root().AddElement("Mine");
+    EXPECT_FALSE(protocol->Root().FindElement("Mine"));
+
+    // The source is gone, the objects go on.
+    auto later = TXMLSource::Open(FFile).Make<TGridXML>();
+    ASSERT_TRUE(later->FindGrid("YJQueryOrderGrid", entry));
+    EXPECT_EQ(entry->Items[0].ColWidth, 333);
+}
+
+TEST_F(XMLSourceTest, AnObjectSavesWhatItReadEvenAfterAnotherOneChanged)
+{
+    // Saved before any change, every object writes the document as it read it.
+    const TXMLSource source = TXMLSource::Open(FFile);
+    auto first = source.Make<TGridXML>();
+    first->SaveAs(FDir + "first.dat");
+    auto second = source.Make<TGridXML>();
+    second->Section().RemoveElements();
+    second->SaveAs(FDir + "second.dat");
+    first->SaveAs(FDir + "again.dat");
+    EXPECT_EQ(ReadWholeFile(FDir + "again.dat"), ReadWholeFile(FDir + "first.dat"));
+    EXPECT_NE(ReadWholeFile(FDir + "second.dat"), ReadWholeFile(FDir + "first.dat"));
+    EXPECT_EQ(TXMLSource::FromData(ReadWholeFile(FDir + "first.dat"), "x").Make<TGridXML>()->Entries().size(), 2u);
+}
+
+TEST_F(XMLSourceTest, MissingSectionsAreAddedToTheObjectThatLacksThemOnly)
+{
+    WriteWholeFile(FFile, Gbk::FromUtf8("<Other><String><E Code=\"a\"><I Code=\"b\" Desc=\"值\"/></E></String></Other>"));
+    const TXMLSource source = TXMLSource::Open(FFile);
+    auto strings = source.Make<TStringXML>();
+    auto protocol = source.Make<TProtocolManager>();
+    auto grid = source.Make<TGridXML>();
+    EXPECT_EQ(strings->GetString("a", "b", ""), "值");
+    EXPECT_TRUE(grid->Entries().empty());
+
+    EXPECT_EQ(protocol->Section().Name(), "Protocol");
+    EXPECT_EQ(protocol->Section().Parent(), protocol->Root());
+    EXPECT_EQ(strings->Section().Name(), "String");
+    // The String object added only the Dict section it lacked.
+    EXPECT_TRUE(strings->Root().FindElement("Dict"));
+    EXPECT_FALSE(strings->Root().FindElement("Protocol"));
+    EXPECT_FALSE(protocol->Root().FindElement("Dict"));
+
+    protocol->SaveAs(FDir + "protocol.dat");
+    grid->SaveAs(FDir + "grid.dat");
+    EXPECT_NE(ReadWholeFile(FDir + "protocol.dat").find("<Protocol />"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(FDir + "protocol.dat").find("<Grid />"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(FDir + "grid.dat").find("<Grid />"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(FFile).find("<Protocol"), std::string::npos);
+
+    // Both String sections missing: the second binding is the section.
+    auto empty = TXMLBase::CreateFromData<TStringXML>("<R/>", "e.dat");
+    EXPECT_EQ(empty->Section().Name(), "String");
+    EXPECT_EQ(empty->Root().ElementCount(), 2);
+}
+
+TEST_F(XMLSourceTest, AMissingOrDamagedFileFailsAsOneObjectWould)
+{
+    EXPECT_THROW(TXMLSource::Open(FDir + "none.dat"), Exception);
+    EXPECT_TRUE(FFatal.empty());
+    WriteWholeFile(FFile, "<Root><a></Root>");
+    EXPECT_THROW(TXMLSource::Open(FFile), EDictionaryError);
+    ASSERT_EQ(FFatal.size(), 1u);
+    EXPECT_EQ(FFatal[0].FileName, FFile);
+}
+
+// A dictionary of many entries and items, with codes that repeat far apart.
+std::string LargeDictionary(int entries, int items)
+{
+    std::string xml = "<R><Dict><E Code=\"Dup\"><I Code=\"x\" Desc=\"dict\"/></E></Dict><String>";
+    for (int e = 0; e < entries; ++e) {
+        xml += "<E Code=\"List" + std::to_string(e) + "\">";
+        for (int i = 0; i < items; ++i)
+            xml += "<I Code=\" c" + std::to_string(i) + " \" Desc=\"" + std::to_string(e) + "/" + std::to_string(i) + "\"/>";
+        xml += "<I Code=\"C0\" Desc=\"last\"/></E>";
+    }
+    xml += "<E Code=\"dup\"><I Code=\"x\" Desc=\"string\"/></E><E Code=\"LIST0\"><I Code=\"c0\" Desc=\"later entry\"/></E>";
+    xml += "</String></R>";
+    return xml;
+}
+
+TEST_F(XMLSourceTest, LookupsInALargeDictionaryFollowTheScanRules)
+{
+    auto dict = TXMLBase::CreateFromData<TStringXML>(LargeDictionary(20, 10000), "large.dat");
+    struct Case {
+        const char* Entry;
+        std::string Item;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"List0", "c0", "last"},           // the later of two items with one code
+        {"list0", "C0", "last"},
+        {"List7", "c9999", "7/9999"},
+        {"LIST19", "C5000", "19/5000"},
+        {"List3", " c1 ", "default"},      // the asked code is not trimmed
+        {"List3", "c10000", "default"},
+        {"List20", "c1", "default"},
+        {"Dup", "x", "dict"},               // the first entry with one code
+        {"List0 ", "c1", "default"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dict->ReadString(c.Entry, c.Item, "default"), c.Expected) << c.Entry << "/" << c.Item;
+    // Every item answers its own description.
+    for (int i = 1; i < 10000; ++i)
+        ASSERT_EQ(dict->GetString("List11", "c" + std::to_string(i), ""), "11/" + std::to_string(i)) << i;
+    const TDictInfo* entry = nullptr;
+    ASSERT_TRUE(dict->FindEntry("LIST0", entry));
+    EXPECT_EQ(entry->ItemCount, 10001);
+    EXPECT_EQ(dict->Entries().size(), 23u);
+}
+
+TEST_F(XMLSourceTest, TheGridIndexFollowsAReloadOfTheSection)
+{
+    auto grid = TGridXML::Create(FFile);
+    TGridInfo* entry = nullptr;
+    ASSERT_TRUE(grid->FindGrid("second", entry));
+    grid->Section().FirstElement().WriteAttributeString("Code", "Renamed");
+    grid->Section().AddElement("Grid").WriteAttributeString("Code", "Added");
+    grid->ReloadColumns(nullptr);
+    EXPECT_FALSE(grid->FindGrid("YJQueryOrderGrid", entry));
+    ASSERT_TRUE(grid->FindGrid("renamed", entry));
+    EXPECT_EQ(entry->Items.size(), 2u);
+    EXPECT_TRUE(grid->FindGrid("ADDED", entry));
+    EXPECT_TRUE(grid->FindGrid("Second", entry));
+    EXPECT_EQ(grid->Entries().size(), 3u);
+}
+
+TEST_F(XMLSourceTest, TheSampleDictionaryIsWrittenBackAsItWasRead)
+{
+    // Loading and saving a dictionary changes no byte the document model wrote.
+    const std::string dir = std::string(YJ_SOURCE_DIR) + "/Install/Common/Quarlen/";
+    auto dict = TGridXML::Create(dir + "Quarlen.dat");
+    dict->SaveAs(FDir + "once.dat");
+    auto again = TGridXML::Create(FDir + "once.dat");
+    again->SaveAs(FDir + "twice.dat");
+    EXPECT_EQ(ReadWholeFile(FDir + "twice.dat"), ReadWholeFile(FDir + "once.dat"));
+}
+
+} // namespace
