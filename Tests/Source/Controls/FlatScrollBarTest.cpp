@@ -61,16 +61,16 @@ TEST_F(FlatScrollBarTest, DefaultsAndGeometry)
     EXPECT_FALSE(Bar->TabStop());
     EXPECT_FALSE(Bar->RepeatTimer()->Enabled());
     EXPECT_EQ(Bar->RepeatTimer()->Interval(), 100u);
-    EXPECT_EQ(Bar->FirstButtonRect(), TRect(1, 1, 18, 20));
-    EXPECT_EQ(Bar->SecondButtonRect(), TRect(282, 1, 299, 20));
-    EXPECT_EQ(Bar->TrackRect(), TRect(18, 1, 282, 20));
-    EXPECT_EQ(Bar->ThumbRect(), TRect(18, 1, 62, 20));
+    EXPECT_EQ(Bar->FirstButtonRect(), (TRect{1, 1, 18, 20}));
+    EXPECT_EQ(Bar->SecondButtonRect(), (TRect{282, 1, 299, 20}));
+    EXPECT_EQ(Bar->TrackRect(), (TRect{18, 1, 282, 20}));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{18, 1, 62, 20}));
     Bar->SetPosition(50);
-    EXPECT_EQ(Bar->ThumbRect(), TRect(128, 1, 172, 20));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{128, 1, 172, 20}));
     Bar->SetPosition(33); // 72.6 pixels
     EXPECT_EQ(Bar->ThumbOffset(), 73);
     Bar->SetPosition(100);
-    EXPECT_EQ(Bar->ThumbRect(), TRect(238, 1, 282, 20));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{238, 1, 282, 20}));
     // Offsets back to positions, to the nearest; past the ends clamped.
     EXPECT_EQ(Bar->PositionFromOffset(60), 27);
     EXPECT_EQ(Bar->PositionFromOffset(61), 28);
@@ -81,8 +81,8 @@ TEST_F(FlatScrollBarTest, DefaultsAndGeometry)
     Bar->SetKind(sbVertical);
     EXPECT_EQ(Bar->Width(), 21);
     EXPECT_EQ(Bar->Height(), 300);
-    EXPECT_EQ(Bar->SecondButtonRect(), TRect(1, 282, 20, 299));
-    EXPECT_EQ(Bar->ThumbRect(), TRect(1, 238, 20, 282));
+    EXPECT_EQ(Bar->SecondButtonRect(), (TRect{1, 282, 20, 299}));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{1, 238, 20, 282}));
     EXPECT_EQ(GetOrdProp(Bar, "Kind"), sbVertical);
     EXPECT_EQ(GetOrdProp(Bar, "GradientColorEnd"), 0xE6E6E6);
 }
@@ -96,14 +96,14 @@ TEST_F(FlatScrollBarTest, PageSizeIsKeptWithinTheRange)
     Bar->SetPageSize(25);
     EXPECT_EQ(pages, (Ints{100, 0, 25}));
     // A quarter of the track: 66 pixels, leaving 198 to travel.
-    EXPECT_EQ(Bar->ThumbRect(), TRect(18, 1, 84, 20));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{18, 1, 84, 20}));
     Bar->SetMax(10); // cut down without an event
     EXPECT_EQ(Bar->PageSize(), 10);
     EXPECT_EQ(pages.size(), 3u);
     // The page fills the track: the thumb is as long as the track, and with nothing left to
     // travel it stays at the start and a drag means position 0.
     Bar->SetPosition(5);
-    EXPECT_EQ(Bar->ThumbRect(), TRect(18, 1, 282, 20));
+    EXPECT_EQ(Bar->ThumbRect(), (TRect{18, 1, 282, 20}));
     EXPECT_EQ(Bar->PositionFromOffset(100), 0);
 }
 
