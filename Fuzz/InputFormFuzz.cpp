@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputFormTest::TInputForm form;
     form.Show();
     form.edtName->SetFocus();
-    TControl* const targets[] = {form.edtName, form.edtPrice, form.edtQty, form.cbBS, form.cbKind, form.cbWare};
+    TControl* const targets[] = {form.edtName, form.edtPrice, form.edtQty, form.cbBS,
+                                 form.cbKind,  form.cbWare,   form.edtFont};
     std::size_t i = 0;
     auto next = [&]() -> std::uint8_t { return i < size ? data[i++] : 0; };
     while (i < size) {
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op & 0x40)
             shift.Include(ssAlt);
         TControl* target = targets[a % std::size(targets)];
-        switch (op % 9) {
+        switch (op % 10) {
         case 0:
             Input::Key(Keys[a % std::size(Keys)], shift);
             break;
@@ -139,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3:
             Input::Click(target, b % 130 - 4, a % 25 - 2, shift);
+            break;
+        case 9:
+            Input::Click(form.edtFont->GetButton(b & 1 ? 1 : 2), 5, 5);
             break;
         case 4:
             Input::MouseWheel(target, 5, 5, (b & 1) ? WHEEL_DELTA : -WHEEL_DELTA, shift);

@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "Host/HostChannels.h"
+#include "Platform/Base/Format.h"
 #include "Platform/Base/SysUtils.h"
+#include "Platform/Data/Field.h"
+#include "Platform/Data/MemTable.h"
 #include "Platform/VCL/Dialogs.h"
 #include "Platform/VCL/Forms.h"
 #include "Source/Units/uModuleFrame.h"
@@ -25,6 +28,7 @@ TTerminalHost::TTerminalHost(const THostSettings& settings, TOutput output)
       FUserRoot(settings.Folder("Folders", "UserRoot")),
       FDataDir(settings.Folder("Folders", "Data"))
 {
+    FSimpleAnswers = settings.Section("PBTrade.Simple");
     for (const auto& [name, text] : settings.Section("Ask"))
         FAskAnswers.push_back(std::atoi(text.c_str()));
     for (const auto& [name, path] : settings.Section("FileDialog"))
@@ -104,8 +108,39 @@ ITCPService* TTerminalHost::GetTCPService(const std::string& name)
 
 bool TTerminalHost::QueryData(const std::string& name, int code, TDataInfo& info)
 {
-    info.Text = "no data service for " + name + " " + std::to_string(code);
-    return false;
+    auto answer = name == "PBTrade.Simple" ? FSimpleAnswers.find(std::to_string(code)) : FSimpleAnswers.end();
+    if (answer == FSimpleAnswers.end()) {
+        info.Text = Format("没有%s的%d号数据", {name, code});
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (std::string_view rest = answer->second; !rest.empty();) {
+        const std::size_t end = rest.find(';');
+        const std::string_view cell = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::size_t colon = cell.find(':');
+        const std::string field = Trim(cell.substr(0, colon));
+        if (!field.empty())
+            cells.emplace_back(field, colon == std::string_view::npos ? std::string() : Trim(cell.substr(colon + 1)));
+    }
+    auto data = std::make_shared<TMemTable>();
+    for (const auto& [field, value] : cells)
+        if (data->FieldDefs().IndexOf(field) < 0)
+            data->FieldDefs().Add(field, ftString, 50);
+    if (data->FieldDefs().Count() == 0) {
+        info.Text = Format("%s的%d号数据没有字段", {name, code});
+        return false;
+    }
+    data->CreateDataSet();
+    data->Append();
+    for (const auto& [field, value] : cells)
+        data->FieldByName(field)->SetAsString(value);
+    data->Post();
+    data->First();
+    info.Kind = dkDataSet;
+    info.DataSet = std::move(data);
+    info.Text.clear();
+    return true;
 }
 
 bool TTerminalHost::GetData(const std::string& name, TDataInfo& info)
@@ -125,7 +160,16 @@ std::string TTerminalHost::GetValue(const std::string& name)
 
 void TTerminalHost::SetData(const std::string& name, const TDataInfo& info)
 {
-    FData[name] = info;
+    TDataInfo kept = info;
+    if ((info.Kind & dkPointer) != 0 && info.Pointer != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(info.Pointer);
+        std::vector<std::uint8_t>& block = FDataBlocks[name];
+        block.assign(bytes, bytes + info.PointerSize);
+        kept.Pointer = block.data();
+    } else {
+        FDataBlocks.erase(name);
+    }
+    FData[name] = kept;
 }
 
 void TTerminalHost::SetValue(const std::string& name, const std::string& value)

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,9 +41,12 @@ public:
     void RegisterFormClass(const std::string& name, const TMetaClass* formClass) override;
     const TMetaClass* GetFormClass(const std::string& name) override;
     ITCPService* GetTCPService(const std::string& name) override;
+    // "PBTrade.Simple": the one-row answer its settings give for the code under [PBTrade.Simple]
+    // (CODE=NAME:VALUE;NAME:VALUE...), as a data set of string fields.
     bool QueryData(const std::string& name, int code, TDataInfo& info) override;
     bool GetData(const std::string& name, TDataInfo& info) override;
     std::string GetValue(const std::string& name) override;
+    // A pointer block is copied: the host keeps its own bytes, whatever becomes of the module's.
     void SetData(const std::string& name, const TDataInfo& info) override;
     void SetValue(const std::string& name, const std::string& value) override;
     void ShowInfo(const std::string& text) override;
@@ -85,6 +89,8 @@ private:
     IModuleIdentity* FModuleIdentity = nullptr;
     std::map<std::string, std::string> FValues;
     std::map<std::string, TDataInfo> FData;
+    std::map<std::string, std::vector<std::uint8_t>> FDataBlocks;
+    std::map<std::string, std::string> FSimpleAnswers;
     std::map<std::string, const TMetaClass*> FFormClasses;
     std::map<std::string, std::string> FSkin;
     std::vector<int> FAskAnswers;

@@ -88,6 +88,7 @@ void ReadTable(const std::string& dataDir, const std::string& name, const std::v
 
 const char* const TMarketData::WaresFile = "Wares.txt";
 const char* const TMarketData::DealsFile = "Deals.txt";
+const char* const TMarketData::SpotWaresFile = "SpotWares.txt";
 const char* const TMarketData::WareKindsFile = "WareKinds.txt";
 const char* const TMarketData::GoodsLotsFile = "GoodsLots.txt";
 
@@ -105,6 +106,19 @@ TMarketData TMarketData::Load(const std::string& dataDir)
         deal.Values.assign(std::make_move_iterator(row.begin() + 1), std::make_move_iterator(row.end()));
         data.AddDeal(std::move(deal));
     });
+    if (!FindFileCaseInsensitive(dataDir, SpotWaresFile).empty()) {
+        const std::vector<std::string> spotColumns{"WAREID", "WARENAME", "WAREKINDID", "WAREKINDNAME", "PRICE", "LOT", "DIGITS"};
+        ReadTable(dataDir, SpotWaresFile, spotColumns, [&data](std::vector<std::string>& row, int) {
+            TSpotWare ware{row[0], row[1], row[2], row[3], row[4], 0, -1};
+            try {
+                ware.Lot = std::stoi(row[5]);
+                ware.Digits = std::stoi(row[6]);
+            } catch (const std::exception&) {
+                throw Exception("LOT and DIGITS must be whole numbers");
+            }
+            data.AddSpotWare(std::move(ware));
+        });
+    }
     if (!FindFileCaseInsensitive(dataDir, WareKindsFile).empty())
         ReadTable(dataDir, WareKindsFile, WareKindColumns(), [&data](std::vector<std::string>& row, int) {
             data.AddWareKind(std::move(row));
@@ -137,6 +151,25 @@ void TMarketData::AddDeal(TMarketDeal deal)
         if (other.Values[0] == deal.Values[0])
             throw Exception("the deal " + deal.Values[0] + " is there twice");
     FDeals.push_back(std::move(deal));
+}
+
+void TMarketData::AddSpotWare(TSpotWare ware)
+{
+    if (FindWare(ware.WareID) == nullptr)
+        throw Exception("the spot ware " + ware.WareID + " is not among the wares");
+    if (FindSpotWare(ware.WareID) != nullptr)
+        throw Exception("the spot ware " + ware.WareID + " is there twice");
+    if (ware.Lot < 1 || ware.Digits < 0 || ware.Digits > 6)
+        throw Exception("the spot ware " + ware.WareID + " needs a lot of 1 or more and 0 to 6 digits");
+    FSpotWares.push_back(std::move(ware));
+}
+
+const TSpotWare* TMarketData::FindSpotWare(const std::string& wareID) const
+{
+    for (const auto& ware : FSpotWares)
+        if (SameText(ware.WareID, wareID))
+            return &ware;
+    return nullptr;
 }
 
 void TMarketData::AddWareKind(std::vector<std::string> row)

@@ -2,6 +2,18 @@
 #include <string>
 #include <vector>
 
+// A ware of the spot book: its name, kind, base price, lot and price digits. Its limits,
+// tick and largest order come from its row of Wares.txt.
+struct TSpotWare {
+    std::string WareID;
+    std::string WareName;
+    std::string KindID;
+    std::string KindName;
+    std::string Price;
+    int Lot = 1;
+    int Digits = 2;
+};
+
 // A deal of the day: the trader it belongs to and its values in DealListColumns() order.
 struct TMarketDeal {
     std::string TraderID;
@@ -19,6 +31,9 @@ class TMarketData {
 public:
     static const char* const WaresFile;
     static const char* const DealsFile;
+    // Optional: the wares of the spot book, WAREID|WARENAME|WAREKINDID|WAREKINDNAME|PRICE|LOT|DIGITS,
+    // each also a ware of Wares.txt.
+    static const char* const SpotWaresFile;
     static const char* const WareKindsFile;
     static const char* const GoodsLotsFile;
 
@@ -29,6 +44,13 @@ public:
     // A row in WareParamColumns() order, WAREID first; a ware id repeated (ignoring case) is refused.
     void AddWare(std::vector<std::string> row);
     void AddDeal(TMarketDeal deal);
+    // Raises Exception for a ware not in the wares, a repeated one, a lot below 1 or digits
+    // outside 0..6.
+    void AddSpotWare(TSpotWare ware);
+    const std::vector<TSpotWare>& SpotWares() const { return FSpotWares; }
+    const TSpotWare* FindSpotWare(const std::string& wareID) const;
+    // Every deal of the day in file order.
+    const std::vector<TMarketDeal>& Deals() const { return FDeals; }
     // A row in WareKindColumns() order; WAREID not empty and not repeated (ignoring case).
     void AddWareKind(std::vector<std::string> row);
     // A row in GoodsLotColumns() order; WAREID and SUBWAREID not empty, the pair not repeated.
@@ -49,6 +71,7 @@ public:
 private:
     std::vector<std::vector<std::string>> FWares;
     std::vector<TMarketDeal> FDeals;
+    std::vector<TSpotWare> FSpotWares;
     std::vector<std::vector<std::string>> FWareKinds;
     std::vector<std::vector<std::string>> FGoodsLots;
 };

@@ -80,6 +80,12 @@ class TMarketDispatch {
 public:
     void Register(std::uint16_t code, TMarketHandler handler);
     bool Has(std::uint16_t code) const { return FHandlers.count(code) != 0; }
+    // The handler of the code, so a part of the market can extend one; nullptr when there is none.
+    const TMarketHandler* Find(std::uint16_t code) const
+    {
+        auto it = FHandlers.find(code);
+        return it == FHandlers.end() ? nullptr : &it->second;
+    }
     // Applies the fault switch for the code, if any, then the handler; a code without handler is
     // answered "99999".
     void Handle(TMarketSession& session, TMarketContext& context, const TWirePacket& request) const;

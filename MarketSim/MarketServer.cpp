@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MarketSim/FieldListAnswers.h"
+#include "MarketSim/SpotBook.h"
 #include "Platform/Base/Exception.h"
 
 namespace {
@@ -311,6 +312,7 @@ TMarketServer::TMarketServer(TOptions options, TTraderTable traders, TMarketData
     if (FOptions.Control)
         RegisterControlHandlers(FDispatch, FOptions.MaxBulk);
     RegisterFieldListAnswers(FDispatch);
+    RegisterSpotAnswers(FDispatch);
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
         throw Exception("cannot create the stop pipe: " + SystemError(errno));

@@ -140,15 +140,34 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// A private file is made with the private mode whatever the umask; one that exists has had
+// it since it was made or since its folder was marked, so an append costs no more system
+// calls than a plain one.
+int OpenForWriting(const std::string& fileName, int flags, TFileAccess access)
+{
+    const int mode = O_WRONLY | O_CLOEXEC | flags;
+    if (access == TFileAccess::Shared)
+        return ::open(fileName.c_str(), mode | O_CREAT, CreateModeFor(access));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(fileName.c_str(), mode);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(fileName.c_str(), mode | O_CREAT | O_EXCL, CreateModeFor(access));
+        if (fd >= 0) {
+            ::fchmod(fd, CreateModeFor(access));
+            return fd;
+        }
+        if (errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 void WriteFile(const std::string& fileName, std::string_view bytes, int flags, const char* what)
 {
-    const TFileAccess access = AccessFor(fileName);
-    FileHandle f(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, CreateModeFor(access)));
+    FileHandle f(OpenForWriting(fileName, flags, AccessFor(fileName)));
     if (f.Get() < 0)
         Fail(what, fileName, errno);
-    // Another owner's file keeps its mode; whether the write succeeds decides the outcome.
-    if (access == TFileAccess::Private)
-        MakePrivate(f.Get());
     if (!WriteAll(f.Get(), bytes))
         Fail(what, fileName, errno);
     if (f.Close() != 0)
@@ -215,6 +234,19 @@ bool MarkPrivateFolder(const std::string& dir)
     if (!ForceDirectories(dir))
         return false;
     MakeFolderPrivate(normal);
+    // What the folder already holds becomes private too; links are not followed.
+    namespace fs = std::filesystem;
+    std::error_code walk;
+    for (fs::recursive_directory_iterator it(normal, fs::directory_options::skip_permission_denied, walk), end;
+         !walk && it != end; it.increment(walk)) {
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) != PrivateFolderMode)
+            ::chmod(it->path().c_str(), PrivateFolderMode);
+        else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != PrivateFileMode)
+            ::chmod(it->path().c_str(), PrivateFileMode);
+    }
     return true;
 }
 

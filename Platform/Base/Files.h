@@ -8,15 +8,15 @@
 // callers convert GBK text themselves. Failures to read or write raise EInOutError naming the
 // file and the system's reason.
 
-// Who may read what is created. Everything made inside a private folder (the per-user module
-// folder) is the user's alone: folders 0700, files 0600, whatever the umask, and a file written
-// there again is made 0600 if it was not. Elsewhere folders and files get the usual modes less
-// the umask, and a replaced file keeps the mode it had. Every routine below that creates or
-// writes asks AccessFor; a writer outside this unit must do the same (CreateModeFor and
-// MakePrivate give it the modes).
+// Who may read what is created. Everything inside a private folder (the per-user module folder)
+// is the user's alone: folders 0700, files 0600, whatever the umask. Elsewhere folders and files
+// get the usual modes less the umask, and a replaced file keeps the mode it had. Every routine
+// below that creates or writes asks AccessFor; a writer outside this unit must do the same
+// (CreateModeFor and MakePrivate give it the modes).
 enum class TFileAccess { Shared, Private };
-// Creates the folder (and its parents) when missing and marks it private from now on, making it
-// 0700; false when it cannot be made. Marks last for the process.
+// Creates the folder (and its parents) when missing and marks it private from now on: it and
+// every folder and file it already holds are made 0700 and 0600 (links are left alone). False
+// when it cannot be made. Marks last for the process.
 bool MarkPrivateFolder(const std::string& dir);
 // Private for a path inside (or equal to) a marked folder; relative paths count from the
 // current folder.

@@ -1,61 +1,56 @@
 #include "Platform/VCL/Clipboard.h"
 
+#include "Platform/VCL/ControlsInternal.h"
+
+// The clipboard lives in the screen's state, so a module that adopted its host's screen shares
+// one clipboard with the host; the state keeps plain text, which either binary may touch.
 namespace {
 
-class TProcessClipboardStore : public TClipboardStore {
-public:
-    bool HasText() override { return FHasText; }
-    std::string Text() override { return FText; }
-    void SetText(const std::string& utf8) override
-    {
-        FText = utf8;
-        FHasText = true;
-    }
-    void Clear() override
-    {
-        FText.clear();
-        FHasText = false;
-    }
-
-private:
-    std::string FText;
-    bool FHasText = false;
-};
-
-TProcessClipboardStore OwnStore;
-TClipboardStore* Installed = nullptr;
-
-TClipboardStore& Store()
+ControlsInternal::TInputState& St()
 {
-    return Installed ? *Installed : OwnStore;
+    return ControlsInternal::State();
 }
 
 } // namespace
 
 bool TClipboard::HasText()
 {
-    return Store().HasText();
+    if (TClipboardStore* store = St().ClipboardStore)
+        return store->HasText();
+    return St().ClipboardHasText;
 }
 
 std::string TClipboard::AsText()
 {
-    return Store().HasText() ? Store().Text() : std::string();
+    if (TClipboardStore* store = St().ClipboardStore)
+        return store->HasText() ? store->Text() : std::string();
+    return St().ClipboardHasText ? St().ClipboardText : std::string();
 }
 
 void TClipboard::SetAsText(const std::string& utf8)
 {
-    Store().SetText(utf8);
+    if (TClipboardStore* store = St().ClipboardStore) {
+        store->SetText(utf8);
+        return;
+    }
+    St().ClipboardText = utf8;
+    St().ClipboardHasText = true;
 }
 
 void TClipboard::Clear()
 {
-    Store().Clear();
+    if (TClipboardStore* store = St().ClipboardStore) {
+        store->Clear();
+        return;
+    }
+    St().ClipboardText.clear();
+    St().ClipboardHasText = false;
 }
 
 TClipboardStore* TClipboard::InstallStore(TClipboardStore* store)
 {
-    TClipboardStore* previous = Installed;
-    Installed = store;
+    TClipboardStore* previous = St().ClipboardStore;
+    St().ClipboardStore = store;
     return previous;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-// Where clipboard text is kept. The process's own store serves headless runs; a window
-// presenter installs one backed by the display's selection, so text crosses to other programs.
+// Where clipboard text is kept when a window presenter backs it with the display's selection,
+// so text crosses to other programs. Without one the screen keeps the text itself.
 class TClipboardStore {
 public:
     virtual ~TClipboardStore() = default;
@@ -20,9 +20,10 @@ public:
     void SetAsText(const std::string& utf8);
     void Clear();
 
-    // The store in force; nullptr returns to the process's own. Answers the previous one.
+    // The store of the screen in force (it must outlive its use); nullptr returns to the
+    // screen's own text. Answers the previous one.
     static TClipboardStore* InstallStore(TClipboardStore* store);
 };
 
-// The one clipboard of the process.
+// The clipboard of the screen in force: one for a host and the module that adopted its screen.
 TClipboard& Clipboard();

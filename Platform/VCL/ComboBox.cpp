@@ -4,6 +4,7 @@
 
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
                                   {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
@@ -140,7 +141,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), FItems
     FList = new TComboListWindow(*this);
     FCanvas.Font()->Assign(*Font());
     int text = FCanvas.TextHeight("0");
-    FItemHeight = text + 5;
+    FItemHeight = FFontItemHeight = text + 5;
     SetBounds(0, 0, 145, text + 10);
     FEdit = new TComboBoxEdit(*this);
     FEdit->SetParent(this);
@@ -247,7 +248,7 @@ void TCustomComboBox::SetDroppedDown(bool value)
     int rows = std::min(FItems.Count(), FDropDownCount);
     int height = 0;
     for (int i = 0; i < std::max(rows, 1); ++i)
-        height += FItems.Count() ? RowHeight(std::min(FTopIndex + i, FItems.Count() - 1)) : FItemHeight;
+        height += FItems.Count() ? RowHeight(std::min(FTopIndex + i, FItems.Count() - 1)) : ItemHeight();
     if (FItemIndex >= 0 && (FItemIndex < FTopIndex || FItemIndex >= FTopIndex + rows))
         FTopIndex = std::max(0, std::min(FItemIndex, FItems.Count() - rows));
     TPoint p = ClientToScreen({0, Height()});
@@ -357,7 +358,7 @@ int TCustomComboBox::FindItemStarting(const std::string& text, int start) const
 
 int TCustomComboBox::RowHeight(int index)
 {
-    int height = FItemHeight;
+    int height = ItemHeight();
     if (FStyle == csOwnerDrawVariable)
         MeasureItem(index, height);
     return std::max(1, height);
@@ -417,8 +418,7 @@ void TCustomComboBox::MeasureItem(int index, int& height)
 
 void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
-    bool ownerDraw = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
-    if (ownerDraw && OnDrawItem) {
+    if (OwnerDraw() && OnDrawItem) {
         OnDrawItem(this, index, rect, state);
     } else {
         FCanvas.FillRect(rect);
@@ -458,8 +458,7 @@ void TCustomComboBox::PaintWindow(TCanvas& dc)
         state.Include(odSelected).Include(odFocused);
     if (!Enabled())
         state.Include(odDisabled);
-    bool ownerDraw = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
-    if (FItemIndex >= 0 || ownerDraw || focus)
+    if (FItemIndex >= 0 || OwnerDraw() || focus)
         DrawItemOn(dc, FItemIndex, ItemArea(), state);
 }
 
@@ -706,116 +705,6 @@ void TCustomComboBox::WndProc(TMessage& message)
         return;
     default:
         TWinControl::WndProc(message);
-        return;
-    }
-}
-
-TComboListWindow::TComboListWindow(TCustomComboBox& combo) : TCustomControl(&combo), FCombo(combo)
-{
-    SetVisible(false);
-    SetColor(clWindow);
-    SetParentColor(false);
-    SetControlStyle({csCaptureMouse, csClickEvents});
-}
-
-int TComboListWindow::RowCount() const
-{
-    return std::min(FCombo.FItems.Count(), FCombo.FDropDownCount);
-}
-
-void TComboListWindow::SetHotIndex(int value)
-{
-    if (FHot == value)
-        return;
-    FHot = value;
-    int rows = RowCount();
-    if (value >= 0 && rows > 0) {
-        if (value < FCombo.FTopIndex)
-            FCombo.FTopIndex = value;
-        else if (value >= FCombo.FTopIndex + rows)
-            FCombo.FTopIndex = value - rows + 1;
-    }
-    Invalidate();
-}
-
-TRect TComboListWindow::ItemRect(int index)
-{
-    int y = 1;
-    for (int i = FCombo.FTopIndex; i < FCombo.FItems.Count(); ++i) {
-        int h = FCombo.RowHeight(i);
-        if (i == index)
-            return {1, y, Width() - 1, y + h};
-        y += h;
-        if (y >= Height() - 1)
-            break;
-    }
-    return {};
-}
-
-int TComboListWindow::ItemAt(TPoint p)
-{
-    if (p.X < 1 || p.X >= Width() - 1)
-        return -1;
-    int y = 1;
-    for (int i = FCombo.FTopIndex; i < FCombo.FItems.Count(); ++i) {
-        int h = FCombo.RowHeight(i);
-        if (p.Y >= y && p.Y < y + h)
-            return i;
-        y += h;
-    }
-    return -1;
-}
-
-void TComboListWindow::Paint()
-{
-    TCanvas* c = Canvas();
-    c->Brush()->SetStyle(bsSolid);
-    c->Brush()->SetColor(clWindowFrame);
-    c->FrameRect(ClientRect());
-    c->Brush()->SetColor(FCombo.Color());
-    c->FillRect(InflateRect(ClientRect(), -1, -1));
-    int saved = c->SaveDC();
-    c->IntersectClipRect(InflateRect(ClientRect(), -1, -1));
-    int y = 1;
-    for (int i = FCombo.FTopIndex; i < FCombo.FItems.Count() && y < Height() - 1; ++i) {
-        int h = FCombo.RowHeight(i);
-        TOwnerDrawState state;
-        if (i == FHot)
-            state.Include(odSelected);
-        FCombo.DrawItemOn(*c, i, {1, y, Width() - 1, y + h}, state);
-        y += h;
-    }
-    c->RestoreDC(saved);
-}
-
-void TComboListWindow::WndProc(TMessage& message)
-{
-    switch (message.Msg) {
-    case WM_MOUSEMOVE: {
-        int i = ItemAt({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
-        if (i >= 0)
-            SetHotIndex(i);
-        TCustomControl::WndProc(message);
-        return;
-    }
-    case WM_LBUTTONUP: {
-        TCustomControl::WndProc(message);
-        int i = ItemAt({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
-        if (i < 0)
-            return;
-        // A click picks the item and closes the list.
-        bool changed = i != FCombo.FItemIndex;
-        FCombo.SetItemIndex(i);
-        if (changed)
-            FCombo.Notify(CBN_SELCHANGE);
-        FCombo.CloseList(true);
-        return;
-    }
-    case WM_MOUSEWHEEL:
-        FCombo.ComboDefault(message);
-        return;
-    default:
-        TCustomControl::WndProc(message);
         return;
     }
 }

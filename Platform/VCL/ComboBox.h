@@ -90,8 +90,10 @@ public:
     // -1 for none; an index outside the items selects none (an empty list stays without one).
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int value);
-    int ItemHeight() const { return FItemHeight; }
+    // The rows' height: set for the owner-draw styles, else the font's.
+    int ItemHeight() const { return OwnerDraw() ? FItemHeight : FFontItemHeight; }
     void SetItemHeight(int value);
+    bool OwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int value) { FDropDownCount = std::max(1, value); }
     // 0: as wide as the box.
@@ -164,6 +166,7 @@ private:
     TComboBoxStrings FItems;
     int FItemIndex = -1;
     int FItemHeight = 16;
+    int FFontItemHeight = 16;
     int FDropDownCount = 8;
     int FDropDownWidth = 0;
     int FTopIndex = 0;

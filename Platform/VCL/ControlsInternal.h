@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Platform/VCL/Controls.h"
 
+class TClipboardStore;
 class TCustomForm;
 class TScreen;
 
@@ -30,6 +32,10 @@ struct TInputState {
     TCursor ShownCursor = crArrow;
     TCustomForm* MovingForm = nullptr;
     TPoint MoveAnchor;
+    // The clipboard: its text, unless a presenter installed a store of the display's selection.
+    std::string ClipboardText;
+    bool ClipboardHasText = false;
+    TClipboardStore* ClipboardStore = nullptr;
     // Handles are numbers of their window system; a test may run several systems at once.
     std::map<std::pair<TWindowSystem*, HWND>, TWinControl*> Handles;
     // Input filters (InputHooks.h), by handle; the newest is asked first.

@@ -618,29 +618,35 @@ void TCustomEdit::Measure()
     }
 }
 
-// Client x of a position, the horizontal scroll and the alignment taken in.
+// Client x of the text's start, the horizontal scroll and the alignment taken in (after Measure).
+int TCustomEdit::TextOrigin() const
+{
+    TRect area = TextArea();
+    int width = FBoundaryX.back();
+    if (FRightAligned && width <= area.Width())
+        return area.Right - width;
+    return area.Left - FScroll;
+}
+
 int TCustomEdit::PositionX(int pos)
 {
     Measure();
-    TRect area = TextArea();
-    int width = FBoundaryX.back();
-    int origin = area.Left - FScroll;
-    if (FRightAligned && width <= area.Width())
-        origin = area.Right - width;
     auto it = std::lower_bound(FBoundaryPos.begin(), FBoundaryPos.end(), pos);
-    std::size_t index = static_cast<std::size_t>(std::min<std::ptrdiff_t>(it - FBoundaryPos.begin(), static_cast<std::ptrdiff_t>(FBoundaryPos.size()) - 1));
-    return origin + FBoundaryX[index];
+    auto index = static_cast<std::size_t>(
+        std::min<std::ptrdiff_t>(it - FBoundaryPos.begin(), static_cast<std::ptrdiff_t>(FBoundaryPos.size()) - 1));
+    return TextOrigin() + FBoundaryX[index];
 }
 
 int TCustomEdit::PositionAt(int x)
 {
     Measure();
+    int origin = TextOrigin();
     int best = 0;
     int bestDistance = -1;
-    for (int pos : FBoundaryPos) {
-        int d = std::abs(PositionX(pos) - x);
+    for (std::size_t i = 0; i < FBoundaryPos.size(); ++i) {
+        int d = std::abs(origin + FBoundaryX[i] - x);
         if (bestDistance < 0 || d < bestDistance) {
-            best = pos;
+            best = FBoundaryPos[i];
             bestDistance = d;
         }
     }

@@ -106,6 +106,7 @@ private:
     int WordRight(int pos) const;
     std::string ShownPart(int start, int length) const;
     void Measure();
+    int TextOrigin() const;
     void ScrollToCaret();
     void AdjustHeight();
     void Paste();

@@ -9,6 +9,23 @@
 #include "Source/Controls/Qel_Controller.h"
 #include "Source/Controls/Qel_Edits.h"
 
+namespace QelComboBoxDetail {
+
+// Sets a flag for the length of a scope.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : FFlag(flag), FOld(flag) { flag = true; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+} // namespace QelComboBoxDetail
+
 using TQelDeleteItemEvent = std::function<void(TObject* sender, TObject* itemData)>;
 
 enum TQelHotFlag { hfFocused, hfMouseOver };

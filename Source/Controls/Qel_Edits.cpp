@@ -29,7 +29,7 @@ long double RoundHalfEven(long double value)
 
 void TBoundLabel::DefineProperties(TPublisher<TBoundLabel>& published)
 {
-    PublishInherited(published, {"Caption", "Color", "Font", "Height", "ParentColor", "ParentFont",
+    PublishInherited(published, {"Caption", "Color", "Font", "ParentColor", "ParentFont",
                                  "ParentShowHint", "ShowHint", "OnClick", "OnDblClick", "OnMouseDown",
                                  "OnMouseMove", "OnMouseUp"});
     published.Object<TWinControl>("FocusControl", &TBoundLabel::FocusControl, &TBoundLabel::SetFocusControl, "TWinControl")

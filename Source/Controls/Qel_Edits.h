@@ -5,6 +5,8 @@
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Memo.h"
 #include "Platform/VCL/StdCtrls.h"
+#include "Platform/VCL/SystemMetrics.h"
+#include "Source/Controls/Qel_Button.h"
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
 
@@ -96,8 +98,8 @@ public:
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
-    // Whether the system's visual styles are active: never on this platform.
-    virtual bool ThemesEnabled() const { return false; }
+    // Whether the system's visual styles are active for the application.
+    virtual bool ThemesEnabled() const { return ::ThemesEnabled(); }
 
     void PlaceLabel() override;
     void SetParent(TWinControl* parent) override;
@@ -248,7 +250,7 @@ public:
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
-    virtual bool ThemesEnabled() const { return false; }
+    virtual bool ThemesEnabled() const { return ::ThemesEnabled(); }
 
     void PlaceLabel() override;
     void SetParent(TWinControl* parent) override;
@@ -279,4 +281,117 @@ private:
     bool FFrameHotTrack = false;
     TSides FFrameSides = AllSides;
     bool FMouseOver = false;
+};
+
+// The two small buttons in a button edit's right end, the main one left of the alternate one.
+class TQelButtonPair : public TWinControl {
+    YJ_CLASS_PUBLISHED(TQelButtonPair, TWinControl)
+public:
+    explicit TQelButtonPair(TComponent* owner);
+
+    TNotifyEvent OnAltBtnClick;
+    TNotifyEvent OnButtonClick;
+
+    TQelControlButton* AltButton() const { return FAltButton; }
+    TQelControlButton* MainButton() const { return FMainButton; }
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* value) { FFocusControl = value; }
+    bool Flat() const { return FFlat; }
+    TColor FrameColor() const { return FFrameColor; }
+    void SetFrameColor(TColor value);
+
+    virtual TQelControlButton* CreateButton();
+    virtual void ButtonClicked(TObject* sender);
+    virtual void ButtonMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    virtual void PositionButtons();
+    virtual bool GetEnabled() const { return Enabled(); }
+    void SetEnabled(bool value) override;
+    virtual TColor GetColor() const { return TControl::Color(); }
+    virtual void SetColor(TColor value);
+    virtual void SetFlat(bool value);
+
+protected:
+    void WndProc(TMessage& message) override;
+
+private:
+    TQelControlButton* FAltButton = nullptr;
+    TQelControlButton* FMainButton = nullptr;
+    TWinControl* FFocusControl = nullptr;
+    bool FFlat = false;
+    TColor FFrameColor = clBtnShadow;
+};
+
+// An edit with up to two small buttons inside its right end, each with a glyph by kind, a hint,
+// a width and a key that clicks it (F4 for the main one). Without AllowKeyEdit the text cannot
+// be typed, but the buttons still work.
+class TQelCustomButtonEdit : public TQelCustomEdit {
+    YJ_CLASS(TQelCustomButtonEdit, TQelCustomEdit)
+public:
+    explicit TQelCustomButtonEdit(TComponent* owner);
+
+    TNotifyEvent OnAltBtnClick;
+    TNotifyEvent OnButtonClick;
+
+    bool AllowKeyEdit() const { return FAllowKeyEdit; }
+    void SetAllowKeyEdit(bool value) { FAllowKeyEdit = value; }
+    TColor FlatButtonColor() const { return FFlatButtonColor; }
+    void SetFlatButtonColor(TColor value);
+    const std::string& Value() const { return FValue; }
+    void SetValue(const std::string& value) { FValue = value; }
+    TQelButtonPair* Buttons() const { return FButtons; }
+
+    virtual void PositionButtons();
+    virtual void SetEditMargins();
+    virtual void AltBtnClick();
+    virtual void ButtonClick();
+    // 1: the alternate button; any other index the main one.
+    virtual TQelControlButton* GetButton(int index) const;
+    virtual TBitmap* GetAltBtnGlyph() const;
+    virtual void SetAltBtnGlyph(const TBitmap& value);
+    virtual TBitmap* GetButtonGlyph() const;
+    virtual void SetButtonGlyph(const TBitmap& value);
+    virtual int GetNumGlyphs(int index) const;
+    virtual void SetNumGlyphs(int index, int value);
+    virtual std::string GetBtnHint(int index) const;
+    virtual void SetBtnHint(int index, const std::string& value);
+    virtual TButtonKind GetBtnKind(int index) const;
+    virtual void SetBtnKind(int index, TButtonKind value);
+    // Key | $2000 Shift | $4000 Ctrl | $8000 Alt; 0 for none.
+    virtual WORD GetShortCut(int index) const;
+    virtual void SetShortCut(int index, WORD value);
+    virtual bool GetBtnVisible(int index) const;
+    virtual void SetBtnVisible(int index, bool value);
+    virtual int GetBtnWidth(int index) const;
+    virtual void SetBtnWidth(int index, int value);
+
+    void SetHotFlag(bool viaMouse, bool active) override;
+    void GetTextRect(TRect& rect) override;
+    void SetAlignment(TAlignment value) override;
+    void SetColor(TColor value) override;
+    void SetFrameColor(TColor value) override;
+
+protected:
+    void WndProc(TMessage& message) override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
+    void Loaded() override;
+
+private:
+    void LoadKindGlyph(int index);
+
+    bool FAllowKeyEdit = true;
+    TQelButtonPair* FButtons = nullptr;
+    TColor FFlatButtonColor = clWindow;
+    TButtonKind FAltBtnKind = bkLookup;
+    TButtonKind FButtonKind = bkLookup;
+    WORD FAltBtnShortCut = 0;
+    WORD FButtonShortCut = VK_F4;
+    bool FKeyHandled = false;
+    std::string FValue;
+};
+
+class TQelButtonEdit : public TQelCustomButtonEdit {
+    YJ_CLASS_PUBLISHED(TQelButtonEdit, TQelCustomButtonEdit)
+public:
+    using TQelCustomButtonEdit::TQelCustomButtonEdit;
 };

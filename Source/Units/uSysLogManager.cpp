@@ -239,6 +239,11 @@ void ShutdownSysLogManager()
         manager->Shutdown();
 }
 
+void WriteDebugOutput(const std::string& text)
+{
+    DebugOutput(text);
+}
+
 void SetSysLogDebugOutput(std::function<void(const std::string&)> sink)
 {
     std::lock_guard lock(DebugLock);

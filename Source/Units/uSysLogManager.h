@@ -82,6 +82,8 @@ void ShutdownSysLogManager();
 // Where the writer's debug-output lines go (stderr unless replaced); tests silence or capture it.
 // nullptr restores stderr.
 void SetSysLogDebugOutput(std::function<void(const std::string&)> sink);
+// One line to that debug output, from any thread.
+void WriteDebugOutput(const std::string& text);
 
 // Appends "hh:mm:ss", two blanks and the text, trimmed as a whole, plus CR LF, to today's status
 // file "yyyymmdd.logs" in the daily-log folder, on the calling thread. An I/O error is reported to

@@ -1,7 +1,8 @@
 #pragma once
 // An order-entry-like form of the kit's input controls, shared by the scripted scenario, the
 // pixel snapshots and the fuzz target: a name edit, a price and a quantity edit, a side combo
-// with codes, an order-kind list with type-ahead and an editable ware combo.
+// with codes, an order-kind list with type-ahead, an editable ware combo and a font field with
+// its button.
 #include <string>
 
 #include "Platform/VCL/Forms.h"
@@ -20,6 +21,7 @@ public:
     TQelComboBox* cbBS = nullptr;
     TQelComboBox* cbKind = nullptr;
     TQelComboBox* cbWare = nullptr;
+    TQelButtonEdit* edtFont = nullptr;
 
 private:
     template <class T>
@@ -35,7 +37,7 @@ private:
 
     void CreateControls()
     {
-        SetBounds(0, 0, 220, 200);
+        SetBounds(0, 0, 220, 224);
         SetColor(clBtnFace);
         edtName = Add<TQelEdit>("edtName", "名称", 8);
         edtName->SetTabOnEnter(true);
@@ -63,6 +65,8 @@ private:
             cbWare->Items()->Add(ware);
         cbWare->SetFrameHotTrack(true);
         cbWare->SetFrameHotColor(static_cast<TColor>(0x808040));
+        edtFont = Add<TQelButtonEdit>("edtFont", "字体", 188);
+        edtFont->SetReadOnly(true);
     }
 };
 

@@ -188,6 +188,13 @@ TEST_F(Files, WhatIsMadeInAPrivateFolderIsTheUsersAloneWhateverTheUmask)
         const mode_t previous = ::umask(mask);
         const std::string root = Path("m" + std::to_string(mask) + "/");
         const std::string mine = root + "user/Quarlen/";
+        // What an earlier run or an installer left readable becomes private with the folder.
+        ASSERT_TRUE(ForceDirectories(mine + "Logs/"));
+        const int fd = ::open((mine + "Logs/old.Log").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        ::chmod((mine + "Logs").c_str(), 0755);
         ASSERT_TRUE(MarkPrivateFolder(mine));
         EXPECT_EQ(ModeOf(root + "user"), 0777u & ~mask) << "a parent is not marked";
         EXPECT_EQ(ModeOf(mine), 0700u);
@@ -199,11 +206,6 @@ TEST_F(Files, WhatIsMadeInAPrivateFolderIsTheUsersAloneWhateverTheUmask)
         WriteWholeFile(mine + "Config.ini", "[A]\r\n");
         AppendToFile(mine + "Logs/Day/a.Log", "line\r\n");
         ReplaceFileAtomically(mine + "Quarlen.dat", "<Root/>");
-        // A file another program left readable is made private when the module writes it.
-        const int fd = ::open((mine + "Logs/old.Log").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ::fchmod(fd, 0644);
-        ::close(fd);
         AppendToFile(mine + "Logs/old.Log", "line\r\n");
         for (const char* folder : {"Logs", "Logs/Day"})
             EXPECT_EQ(ModeOf(mine + folder), 0700u) << folder << " umask " << mask;

@@ -5,6 +5,7 @@
 
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Forms.h"
@@ -204,6 +205,11 @@ TEST_F(ComboBoxTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(Combo->ListWindow()->Height(), 10 + 11 + 2);
     Combo->ListWindow()->PaintNow();
     EXPECT_EQ(drawn, (std::vector<int>{0, 10, 1, 11}));
+    // The item height counts for the owner-draw styles only.
+    Combo->SetItemHeight(30);
+    EXPECT_EQ(Combo->ItemHeight(), 30);
+    Combo->SetStyle(csDropDownList);
+    EXPECT_EQ(Combo->ItemHeight(), 16);
 }
 
 TEST_F(ComboBoxTest, TheWheelStepsThroughTheItemsOrScrollsTheOpenList)

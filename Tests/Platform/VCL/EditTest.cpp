@@ -6,6 +6,7 @@
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/Clipboard.h"
 #include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Forms.h"
@@ -280,6 +281,33 @@ TEST_F(EditTest, APostedTabMovesTheFocusWhenThePumpReachesIt)
     Other->Free();
     Application->ProcessMessages();
     EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(EditTest, TheClipboardBelongsToTheScreenAndAStoreCanTakeItOver)
+{
+    Clipboard().SetAsText("host");
+    TScreen other;
+    TScreen* mine = Screen;
+    Screen = &other;
+    EXPECT_FALSE(Clipboard().HasText()) << "another screen, another clipboard";
+    Screen = mine;
+    EXPECT_EQ(Clipboard().AsText(), "host");
+
+    class TSelection : public TClipboardStore {
+    public:
+        std::string Kept;
+        bool HasText() override { return !Kept.empty(); }
+        std::string Text() override { return Kept; }
+        void SetText(const std::string& utf8) override { Kept = utf8; }
+        void Clear() override { Kept.clear(); }
+    } selection;
+    TClipboard::InstallStore(&selection);
+    Input::Type("选择");
+    Edit->SelectAll();
+    Edit->CopyToClipboard();
+    EXPECT_EQ(selection.Kept, "选择");
+    EXPECT_EQ(TClipboard::InstallStore(nullptr), &selection);
+    EXPECT_EQ(Clipboard().AsText(), "host");
 }
 
 TEST_F(EditTest, MessageBeepIsCountedAndReachesTheSoundDevice)

@@ -117,6 +117,16 @@ TEST_F(InputFormScenarioTest, ATraderFillsTheFormWithKeysAndTheMouse)
     Press(VK_INSERT, {ssShift});
     EXPECT_EQ(Form.cbWare->Text(), "RB");
 
+    // F4 on the button edit clicks its button, though the field itself is read-only.
+    int fontDialogs = 0;
+    Form.edtFont->OnButtonClick = [&](TObject*) { ++fontDialogs; };
+    Form.edtFont->SetText("宋体,9");
+    Form.edtFont->SetFocus();
+    Press(VK_F4);
+    Input::Type("x");
+    EXPECT_EQ(fontDialogs, 1);
+    EXPECT_EQ(Form.edtFont->GetText(), "宋体,9");
+
     // Read-only inputs ignore the wheel and the keys.
     Form.cbBS->SetReadOnly(true);
     Form.cbBS->SetFocus();
@@ -137,10 +147,12 @@ TEST_F(InputFormScenarioTest, ATraderFillsTheFormWithKeysAndTheMouse)
 // made in the build folder.
 class InputFormLooksTest : public InputFormScenarioTest {
 protected:
-    void Compare(const std::string& name)
+    void Compare(const std::string& name, TWinControl* window = nullptr)
     {
-        Form.PaintNow();
-        const TBitmap& shot = Form.Surface();
+        if (!window)
+            window = &Form;
+        window->PaintNow();
+        const TBitmap& shot = window->Surface();
         std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Controls/Goldens/" + name + ".png";
         ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
         const char* update = std::getenv("YJ_UPDATE_GOLDENS");
@@ -167,6 +179,7 @@ protected:
         Form.cbBS->SetValue("B");
         Form.cbKind->SetItemIndex(1);
         Form.cbWare->SetText("线材");
+        Form.edtFont->SetText("宋体,9");
     }
 };
 
@@ -192,12 +205,21 @@ TEST_F(InputFormLooksTest, Hot)
     Compare("InputForm-hot");
 }
 
+TEST_F(InputFormLooksTest, OpenList)
+{
+    Fill();
+    Form.cbKind->SetFocus();
+    Form.cbKind->SetDroppedDown(true);
+    Input::MouseMove(Form.cbKind->ListWindow(), 10, Form.cbKind->ListWindow()->ItemRect(2).Top + 3);
+    Compare("InputForm-openlist", Form.cbKind->ListWindow());
+}
+
 TEST_F(InputFormLooksTest, Disabled)
 {
     Fill();
     Form.SetActiveControl(nullptr);
     for (TControl* c : std::initializer_list<TControl*>{Form.edtName, Form.edtPrice, Form.edtQty, Form.cbBS,
-                                                        Form.cbKind, Form.cbWare})
+                                                        Form.cbKind, Form.cbWare, Form.edtFont})
         c->SetEnabled(false);
     Compare("InputForm-disabled");
 }

@@ -6,9 +6,11 @@
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/Clipboard.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
+#include "Platform/VCL/TypInfo.h"
 #include "Source/Controls/Qel_CmboBx.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
@@ -302,6 +304,14 @@ TEST_F(QelComboBoxTest, TheHotFrameFollowsTheMouse)
     Input::MouseMove(&Form, 5, 5);
     Form.PaintNow();
     EXPECT_EQ(Form.Surface().Pixel(origin.X + 10, origin.Y), clRed);
+}
+
+TEST_F(QelComboBoxTest, ThePublishedSettingsAreThereForTheFrameControllerAndTheFrameKeys)
+{
+    for (const char* name : {"Color", "DisabledColor", "FocusColor", "FlatButtonColor", "FrameColor", "FrameHotColor",
+                             "FrameHotTrack", "FrameSides", "ParentColor", "TabOnEnter", "AutoDropDown", "OnKeyDown",
+                             "OnKeyUp", "Caption", "LabelFont", "Style", "ItemIndex", "OnMatch"})
+        EXPECT_NE(GetPropInfo(Combo, name), nullptr) << name;
 }
 
 TEST_F(QelComboBoxTest, TheLabelStandsLeftOfTheBoxCentredOnIt)

@@ -161,6 +161,8 @@ TEST_F(QelEditsTest, TheKitPublishesWhatTheFrameControllerAndTheFrameKeysSet)
                              "FrameSides", "ParentColor", "TabOnEnter", "OnKeyDown", "OnKeyUp", "LabelFont"})
         EXPECT_NE(GetPropInfo(Number, name), nullptr) << name;
     EXPECT_TRUE(Number->InheritsFrom(TQelCustomEdit::StaticClass()));
+    for (const char* name : {"Caption", "FocusControl", "Layout", "Transparent", "Height", "Font"})
+        EXPECT_NE(GetPropInfo(Edit->BoundLabel(), name), nullptr) << name;
     EXPECT_EQ(std::string(Edit->ClassName()), "TQelEdit");
 }
 
@@ -355,6 +357,14 @@ TEST_F(QelMemoTest, TheCaretsLineAndColumnAreReportedAfterChangesAndKeys)
     EXPECT_EQ(Memo->GetColumn(), 3) << "past the line's end + 1: nothing";
     Memo->SetColumn(2);
     EXPECT_EQ(Reports.back(), "1:2");
+}
+
+TEST_F(QelMemoTest, OnlyTheFrameSettingsArePublished)
+{
+    for (const char* name : {"Color", "DisabledColor", "FocusColor", "FrameColor", "FrameController", "FrameHotColor",
+                             "FrameHotTrack", "FrameSides", "TabOnEnter", "OnLineColChange", "OnClipboardChange",
+                             "OnMouseWheelUp", "OnMouseWheelDown"})
+        EXPECT_NE(GetPropInfo(Memo, name), nullptr) << name;
 }
 
 TEST_F(QelMemoTest, SetLineScrollsTheLineToTheTop)
