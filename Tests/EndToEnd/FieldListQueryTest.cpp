@@ -421,10 +421,10 @@ TEST_F(FieldListQueryTest, TheWareListAndTheGoodsLotsLandWithTheirColumnsAndRows
     ASSERT_TRUE(wares->Execute()) << wares->GetLastError();
     EXPECT_EQ(FieldNames(*wares->GetDataSet()),
               (std::vector<std::string>{"WAREID", "WARENAME", "WARETYPE", "WAREKINDID", "WAREKINDNAME"}));
-    EXPECT_EQ(RowsOf(*wares->GetDataSet()), (Rows{{"A001", "电解铜", "8", "01", "有色金属"},
-                                                  {"A002", "锌锭", "8", "01", "有色金属"},
-                                                  {"B001", "玉米", "8", "02", "农产品"},
-                                                  {"A901", "铜价指数", "1", "01", "有色金属"}}));
+    EXPECT_EQ(RowsOf(*wares->GetDataSet()), (Rows{{"A001", "电解铜", "8", "K01", "有色金属"},
+                                                  {"A002", "锌锭", "8", "K01", "有色金属"},
+                                                  {"B001", "玉米", "8", "K02", "农产品"},
+                                                  {"A901", "铜价指数", "1", "K01", "有色金属"}}));
     auto goods = TDataBase::Create<TQueryPacket>(5426);
     goods->SetOwnerHandle(Owner.Handle());
     ASSERT_TRUE(goods->Execute()) << goods->GetLastError();

@@ -117,10 +117,10 @@ TEST(WareListAnswers, TheWareListCarriesEveryWareWithItsKind)
     EXPECT_EQ(answer.ReturnCode, "00000");
     // The tabular body byte for byte: 0x06 before each record, 0x01 between values, GBK.
     const std::string expected = "\x06WAREID\x01WARENAME\x01WARETYPE\x01WAREKINDID\x01WAREKINDNAME"
-                                 "\x06" "A001\x01" "电解铜\x01" "8\x01" "01\x01" "有色金属"
-                                 "\x06" "A002\x01" "锌锭\x01" "8\x01" "01\x01" "有色金属"
-                                 "\x06" "B001\x01" "玉米\x01" "8\x01" "02\x01" "农产品"
-                                 "\x06" "A901\x01" "铜价指数\x01" "1\x01" "01\x01" "有色金属";
+                                 "\x06" "A001\x01" "电解铜\x01" "8\x01" "K01\x01" "有色金属"
+                                 "\x06" "A002\x01" "锌锭\x01" "8\x01" "K01\x01" "有色金属"
+                                 "\x06" "B001\x01" "玉米\x01" "8\x01" "K02\x01" "农产品"
+                                 "\x06" "A901\x01" "铜价指数\x01" "1\x01" "K01\x01" "有色金属";
     EXPECT_EQ(answer.Body, Gbk::FromUtf8(expected));
     EXPECT_EQ(answer.Body.substr(0, 8), "\x06WAREID\x01");
 }
