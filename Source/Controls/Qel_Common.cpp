@@ -539,3 +539,32 @@ void DrawParentBackground(TControl* Control, TCanvas* Canvas, bool InvalidatePar
     if (InvalidateParent && !designing && !paintsItself)
         parent->Invalidate();
 }
+
+int TagTextWidth(TCanvas* Canvas, const std::string& Text)
+{
+    TFont* font = Canvas->Font();
+    const TFontStyles start = font->Style();
+    int line = 0;
+    int widest = 0;
+    ScanTags(
+        Text,
+        [&](const std::string& run) {
+            line += Canvas->TextWidth(run);
+            widest = std::max(widest, line);
+        },
+        [&](const std::string& tag) {
+            std::string name = AsciiUpper(tag);
+            if (name == "<B>")
+                font->SetStyle({fsBold});
+            else if (name == "<I>")
+                font->SetStyle({fsItalic});
+            else if (name == "<U>")
+                font->SetStyle({fsUnderline});
+            else if (name == "</F>")
+                font->SetStyle({});
+            else if (name == "<BR>")
+                line = 0;
+        });
+    font->SetStyle(start);
+    return widest;
+}

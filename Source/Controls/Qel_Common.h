@@ -22,6 +22,9 @@ class TWinControl;
 void DrawTagText(TCanvas* Canvas, const std::string& Text, const TRect& Rect, int LineGap);
 // The plain text of a tagged text: tags removed, <BR> turned into CR LF.
 std::string StripTagText(const std::string& Text);
+// The width DrawTagText needs to draw the text without wrapping: its widest line, each run in
+// the style its tags give it. The canvas's font is the starting font and is left as it was.
+int TagTextWidth(TCanvas* Canvas, const std::string& Text);
 
 // Frames. Bounds exclude Right and Bottom. A colour of clNone ($1FFFFFFF) draws nothing.
 // Left and top in UpperLeftColor, right and bottom in LowerRightColor, each along the whole
