@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::uint16_t mcWareParams = 5424;
+constexpr std::uint16_t mcWareList = 5425;
+constexpr std::uint16_t mcGoodsLots = 5426;
 constexpr std::uint16_t mcDealList = 5431;
 
 std::string Field(const std::map<std::string, std::string>& fields, const char* name)
@@ -73,7 +75,34 @@ void HandleDealList(TMarketSession& session, TMarketContext& context, const TWir
     session.Answer(AnswerTo(request, "00000", FieldListBody(DealListColumns(), rows)));
 }
 
+// Every ware with its kind, and every goods lot: the same for each trader.
+void HandleWareList(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
+{
+    if (!Identify(session, context, request, ReadWireFields(request.Body)))
+        return;
+    session.Answer(AnswerTo(request, "00000", FieldListBody(WareKindColumns(), context.MarketData().WareKinds())));
+}
+
+void HandleGoodsLots(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
+{
+    if (!Identify(session, context, request, ReadWireFields(request.Body)))
+        return;
+    session.Answer(AnswerTo(request, "00000", FieldListBody(GoodsLotColumns(), context.MarketData().GoodsLots())));
+}
+
 } // namespace
+
+const std::vector<std::string>& WareKindColumns()
+{
+    static const std::vector<std::string> columns = {"WAREID", "WARENAME", "WARETYPE", "WAREKINDID", "WAREKINDNAME"};
+    return columns;
+}
+
+const std::vector<std::string>& GoodsLotColumns()
+{
+    static const std::vector<std::string> columns = {"WAREID", "SUBWAREID", "BRAND", "SPEC", "HOURSE"};
+    return columns;
+}
 
 const std::vector<std::string>& WareParamColumns()
 {
@@ -111,5 +140,7 @@ std::string FieldListBody(const std::vector<std::string>& columns, const std::ve
 void RegisterFieldListAnswers(TMarketDispatch& dispatch)
 {
     dispatch.Register(mcWareParams, HandleWareParams);
+    dispatch.Register(mcWareList, HandleWareList);
+    dispatch.Register(mcGoodsLots, HandleGoodsLots);
     dispatch.Register(mcDealList, HandleDealList);
 }

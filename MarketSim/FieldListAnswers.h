@@ -4,8 +4,8 @@
 
 class TMarketDispatch;
 
-// Answers of the field-list queries: the ware parameters (5424) and the trader's deals of the
-// day (5431). Both take the trader's identity (TRADERID, TRADPWD) and refuse a request without
+// Answers of the field-list queries: the ware parameters (5424), the ware list with the ware
+// kinds (5425), the goods lots (5426) and the trader's deals of the day (5431). All take the trader's identity (TRADERID, TRADPWD) and refuse a request without
 // it; the answers are the module's tabular bodies, built from the context's MarketData().
 void RegisterFieldListAnswers(TMarketDispatch& dispatch);
 
@@ -13,6 +13,8 @@ void RegisterFieldListAnswers(TMarketDispatch& dispatch);
 // introduced by 0x06 with its values separated by 0x01.
 std::string FieldListBody(const std::vector<std::string>& columns, const std::vector<std::vector<std::string>>& rows);
 
-// The columns of the two answers, in order.
+// The columns of the answers, in order.
 const std::vector<std::string>& WareParamColumns();
 const std::vector<std::string>& DealListColumns();
+const std::vector<std::string>& WareKindColumns();
+const std::vector<std::string>& GoodsLotColumns();

@@ -89,6 +89,8 @@ void ReadTable(const std::string& dataDir, const std::string& name, const std::v
 const char* const TMarketData::WaresFile = "Wares.txt";
 const char* const TMarketData::DealsFile = "Deals.txt";
 const char* const TMarketData::SpotWaresFile = "SpotWares.txt";
+const char* const TMarketData::WareKindsFile = "WareKinds.txt";
+const char* const TMarketData::GoodsLotsFile = "GoodsLots.txt";
 
 TMarketData TMarketData::Load(const std::string& dataDir)
 {
@@ -117,6 +119,14 @@ TMarketData TMarketData::Load(const std::string& dataDir)
             data.AddSpotWare(std::move(ware));
         });
     }
+    if (!FindFileCaseInsensitive(dataDir, WareKindsFile).empty())
+        ReadTable(dataDir, WareKindsFile, WareKindColumns(), [&data](std::vector<std::string>& row, int) {
+            data.AddWareKind(std::move(row));
+        });
+    if (!FindFileCaseInsensitive(dataDir, GoodsLotsFile).empty())
+        ReadTable(dataDir, GoodsLotsFile, GoodsLotColumns(), [&data](std::vector<std::string>& row, int) {
+            data.AddGoodsLot(std::move(row));
+        });
     return data;
 }
 
@@ -160,6 +170,30 @@ const TSpotWare* TMarketData::FindSpotWare(const std::string& wareID) const
         if (SameText(ware.WareID, wareID))
             return &ware;
     return nullptr;
+}
+
+void TMarketData::AddWareKind(std::vector<std::string> row)
+{
+    if (row.size() != WareKindColumns().size())
+        throw Exception("a ware kind row needs " + std::to_string(WareKindColumns().size()) + " values");
+    if (row[0].empty())
+        throw Exception("the ware kind row has no WAREID");
+    for (const auto& other : FWareKinds)
+        if (SameText(other[0], row[0]))
+            throw Exception("the ware " + row[0] + " is there twice");
+    FWareKinds.push_back(std::move(row));
+}
+
+void TMarketData::AddGoodsLot(std::vector<std::string> row)
+{
+    if (row.size() != GoodsLotColumns().size())
+        throw Exception("a goods lot needs " + std::to_string(GoodsLotColumns().size()) + " values");
+    if (row[0].empty() || row[1].empty())
+        throw Exception("the goods lot needs WAREID and SUBWAREID");
+    for (const auto& other : FGoodsLots)
+        if (SameText(other[0], row[0]) && SameText(other[1], row[1]))
+            throw Exception("the goods lot " + row[0] + "/" + row[1] + " is there twice");
+    FGoodsLots.push_back(std::move(row));
 }
 
 const std::vector<std::string>* TMarketData::FindWare(const std::string& wareID) const

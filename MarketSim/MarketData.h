@@ -25,6 +25,8 @@ struct TMarketDeal {
 // are skipped, the first other line names the columns, every later line is one row; values are
 // separated by '|' and trimmed, so a value holds no '|'. Wares.txt has the columns of
 // WareParamColumns(); Deals.txt has TRADERID followed by those of DealListColumns().
+// "WareKinds.txt" (WareKindColumns()) and "GoodsLots.txt" (GoodsLotColumns()) are read the same
+// way when the folder has them; without them the ware-list and goods queries answer no rows.
 class TMarketData {
 public:
     static const char* const WaresFile;
@@ -32,6 +34,8 @@ public:
     // Optional: the wares of the spot book, WAREID|WARENAME|WAREKINDID|WAREKINDNAME|PRICE|LOT|DIGITS,
     // each also a ware of Wares.txt.
     static const char* const SpotWaresFile;
+    static const char* const WareKindsFile;
+    static const char* const GoodsLotsFile;
 
     // Raises Exception naming the file, and the line when one is damaged (a wrong header, a
     // row with too few or too many values, an empty or repeated key), or when a file is missing.
@@ -47,11 +51,19 @@ public:
     const TSpotWare* FindSpotWare(const std::string& wareID) const;
     // Every deal of the day in file order.
     const std::vector<TMarketDeal>& Deals() const { return FDeals; }
+    // A row in WareKindColumns() order; WAREID not empty and not repeated (ignoring case).
+    void AddWareKind(std::vector<std::string> row);
+    // A row in GoodsLotColumns() order; WAREID and SUBWAREID not empty, the pair not repeated.
+    void AddGoodsLot(std::vector<std::string> row);
 
     // The ware's row, the id compared ignoring case; nullptr when there is none.
     const std::vector<std::string>* FindWare(const std::string& wareID) const;
     // The trader's deals in file order, only those of the ware when one is given (ignoring case).
     std::vector<std::vector<std::string>> DealsOf(const std::string& traderID, const std::string& wareID) const;
+
+    // In file order.
+    const std::vector<std::vector<std::string>>& WareKinds() const { return FWareKinds; }
+    const std::vector<std::vector<std::string>>& GoodsLots() const { return FGoodsLots; }
 
     std::size_t WareCount() const { return FWares.size(); }
     std::size_t DealCount() const { return FDeals.size(); }
@@ -60,4 +72,6 @@ private:
     std::vector<std::vector<std::string>> FWares;
     std::vector<TMarketDeal> FDeals;
     std::vector<TSpotWare> FSpotWares;
+    std::vector<std::vector<std::string>> FWareKinds;
+    std::vector<std::vector<std::string>> FGoodsLots;
 };

@@ -413,4 +413,26 @@ TEST_F(FieldListQueryTest, TheServerChecksTheIdentityEachRequestCarries)
     EXPECT_EQ(Cell(*packet->GetDataSet(), "WAREID"), "A002");
 }
 
+// The start-up queries of the main window: every ware with its kind, and every goods lot.
+TEST_F(FieldListQueryTest, TheWareListAndTheGoodsLotsLandWithTheirColumnsAndRows)
+{
+    auto wares = TDataBase::Create<TQueryPacket>(5425);
+    wares->SetOwnerHandle(Owner.Handle());
+    ASSERT_TRUE(wares->Execute()) << wares->GetLastError();
+    EXPECT_EQ(FieldNames(*wares->GetDataSet()),
+              (std::vector<std::string>{"WAREID", "WARENAME", "WARETYPE", "WAREKINDID", "WAREKINDNAME"}));
+    EXPECT_EQ(RowsOf(*wares->GetDataSet()), (Rows{{"A001", "电解铜", "8", "K01", "有色金属"},
+                                                  {"A002", "锌锭", "8", "K01", "有色金属"},
+                                                  {"B001", "玉米", "8", "K02", "农产品"},
+                                                  {"A901", "铜价指数", "1", "K01", "有色金属"}}));
+    auto goods = TDataBase::Create<TQueryPacket>(5426);
+    goods->SetOwnerHandle(Owner.Handle());
+    ASSERT_TRUE(goods->Execute()) << goods->GetLastError();
+    EXPECT_EQ(FieldNames(*goods->GetDataSet()),
+              (std::vector<std::string>{"WAREID", "SUBWAREID", "BRAND", "SPEC", "HOURSE"}));
+    const Rows lots = RowsOf(*goods->GetDataSet());
+    ASSERT_EQ(lots.size(), 4u);
+    EXPECT_EQ(lots[1], (std::vector<std::string>{"A001", "A00102", "江铜", "1#电解铜", "上海二号库"}));
+}
+
 } // namespace
