@@ -16,8 +16,7 @@ TQelCustomComboBox::TQelCustomComboBox(TComponent* owner) : TCustomComboBox(owne
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption));
-    FLabel = new TBoundLabel(this);
-    FLabel->FreeNotification(this);
+    CreateBoundLabel(this);
     FSearchTimer = new TTimer(this);
     FSearchTimer->SetEnabled(false);
     FSearchTimer->SetInterval(SearchResetMs);
@@ -30,81 +29,15 @@ TQelCustomComboBox::~TQelCustomComboBox()
     FController.SetController(nullptr);
 }
 
-std::string TQelCustomComboBox::Caption() const
-{
-    return FLabel ? FLabel->Caption() : std::string();
-}
-
-void TQelCustomComboBox::SetCaption(const std::string& value)
-{
-    if (FLabel && FLabel->Caption() != value)
-        FLabel->SetCaption(value);
-}
-
-void TQelCustomComboBox::SetLabelPosition(TLabelPosition value)
-{
-    FLabelPosition = value;
-    PlaceLabel();
-}
-
-void TQelCustomComboBox::SetLabelSpacing(int value)
-{
-    FLabelSpacing = value;
-    PlaceLabel();
-}
-
-TFont* TQelCustomComboBox::LabelFont()
-{
-    return FLabel ? FLabel->Font() : nullptr;
-}
-
-void TQelCustomComboBox::SetLabelFont(const TFont& value)
-{
-    if (FLabel)
-        FLabel->SetFont(value);
-}
-
-bool TQelCustomComboBox::LabelVisible() const
-{
-    return FLabel && FLabel->Visible();
-}
-
-void TQelCustomComboBox::SetLabelVisible(bool value)
-{
-    if (FLabel)
-        FLabel->SetVisible(value);
-}
-
-bool TQelCustomComboBox::Transparent() const
-{
-    return FLabel && FLabel->Transparent();
-}
-
-void TQelCustomComboBox::SetTransparent(bool value)
-{
-    if (FLabel)
-        FLabel->SetTransparent(value);
-}
-
 void TQelCustomComboBox::PlaceLabel()
 {
-    if (!FLabel)
-        return;
-    if (FLabelPosition == lpAbove)
-        FLabel->SetBounds(Left(), Top() - FLabel->Height() - FLabelSpacing, FLabel->Width(), FLabel->Height());
-    else
-        FLabel->SetBounds(Left() - FLabel->Width() - FLabelSpacing, Top() + (Height() - FLabel->Height()) / 2,
-                          FLabel->Width(), FLabel->Height());
+    PlaceBoundLabel(*this, std::nullopt);
 }
 
 void TQelCustomComboBox::SetParent(TWinControl* parent)
 {
     TCustomComboBox::SetParent(parent);
-    if (FLabel) {
-        FLabel->SetParent(parent);
-        FLabel->SetVisible(true);
-        PlaceLabel();
-    }
+    MoveBoundLabelTo(parent);
 }
 
 void TQelCustomComboBox::SetBounds(int left, int top, int width, int height)
@@ -116,8 +49,7 @@ void TQelCustomComboBox::SetBounds(int left, int top, int width, int height)
 void TQelCustomComboBox::Notification(TComponent* component, TOperation operation)
 {
     TCustomComboBox::Notification(component, operation);
-    if (operation == opRemove && component == FLabel)
-        FLabel = nullptr;
+    BoundLabelNotification(component, operation);
     FController.Notification(component, operation);
 }
 

@@ -38,7 +38,7 @@ enum TQelHotFlag { hfFocused, hfMouseOver };
 // character is typed, searched and removed whole. A lead byte whose trail byte never comes is
 // one byte and is dropped, and a list without items ignores every key that would select its
 // first item.
-class TQelCustomComboBox : public TCustomComboBox, public IBoundLabelOwner {
+class TQelCustomComboBox : public TCustomComboBox, public TBoundLabelHost {
     YJ_CLASS(TQelCustomComboBox, TCustomComboBox)
 public:
     explicit TQelCustomComboBox(TComponent* owner);
@@ -50,19 +50,14 @@ public:
     TNotifyEvent OnSelEndCancel;
     TQelDeleteItemEvent OnDeleteItem;
 
-    TBoundLabel* BoundLabel() const { return FLabel; }
-    std::string Caption() const;
-    void SetCaption(const std::string& value);
-    TLabelPosition LabelPosition() const { return FLabelPosition; }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int value);
-    TFont* LabelFont();
-    void SetLabelFont(const TFont& value);
-    bool LabelVisible() const;
-    void SetLabelVisible(bool value);
-    bool Transparent() const;
-    void SetTransparent(bool value);
+    using TBoundLabelHost::Caption;
+    using TBoundLabelHost::SetCaption;
+    using TBoundLabelHost::LabelFont;
+    using TBoundLabelHost::SetLabelFont;
+    using TBoundLabelHost::LabelVisible;
+    using TBoundLabelHost::SetLabelVisible;
+    using TBoundLabelHost::Transparent;
+    using TBoundLabelHost::SetTransparent;
 
     bool AllowEdit() const { return FAllowEdit; }
     void SetAllowEdit(bool value) { FAllowEdit = value; }
@@ -154,9 +149,6 @@ private:
     // The trail byte of a lead byte when the window system has it waiting; 0 otherwise.
     unsigned char WaitingTrail(HWND window);
 
-    TBoundLabel* FLabel = nullptr;
-    TLabelPosition FLabelPosition = lpLeft;
-    int FLabelSpacing = 8;
     bool FAllowEdit = true;
     bool FAutoComplete = true;
     bool FAutoDropDown = false;

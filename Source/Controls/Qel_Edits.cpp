@@ -27,33 +27,6 @@ long double RoundHalfEven(long double value)
 
 } // namespace
 
-void TBoundLabel::DefineProperties(TPublisher<TBoundLabel>& published)
-{
-    PublishInherited(published, {"Caption", "Color", "Font", "ParentColor", "ParentFont",
-                                 "ParentShowHint", "ShowHint", "OnClick", "OnDblClick", "OnMouseDown",
-                                 "OnMouseMove", "OnMouseUp"});
-    published.Object<TWinControl>("FocusControl", &TBoundLabel::FocusControl, &TBoundLabel::SetFocusControl, "TWinControl")
-        .Enum("Layout", &TBoundLabel::Layout, &TBoundLabel::SetLayout, TextLayoutInfo)
-        .Boolean("ShowAccelChar", &TBoundLabel::ShowAccelChar, &TBoundLabel::SetShowAccelChar)
-        .Boolean("Transparent", &TBoundLabel::Transparent, &TBoundLabel::SetTransparent)
-        .Boolean("WordWrap", &TBoundLabel::WordWrap, &TBoundLabel::SetWordWrap);
-}
-
-TBoundLabel::TBoundLabel(TWinControl* owner) : TCustomLabel(owner)
-{
-    SetName("SubLabel");
-    SetSubComponent(true);
-    SetCaption(owner ? owner->Name() : std::string());
-    SetFocusControl(owner);
-}
-
-void TBoundLabel::AdjustBounds()
-{
-    TCustomLabel::AdjustBounds();
-    if (auto* host = dynamic_cast<IBoundLabelOwner*>(Owner()))
-        host->PlaceLabel();
-}
-
 void TQelCustomEdit::DefineProperties(TPublisher<TQelCustomEdit>& published)
 {
     PublishInherited(published, {"Align", "Anchors", "Constraints", "Enabled", "Font", "ParentColor", "ParentFont",
@@ -93,70 +66,13 @@ TQelCustomEdit::TQelCustomEdit(TComponent* owner) : TCustomMaskEdit(owner)
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
-    FLabel = new TBoundLabel(this);
-    FLabel->FreeNotification(this);
+    CreateBoundLabel(this);
 }
 
 TQelCustomEdit::~TQelCustomEdit()
 {
     Destroying();
     FController.SetController(nullptr);
-}
-
-std::string TQelCustomEdit::Caption() const
-{
-    return FLabel ? FLabel->Caption() : std::string();
-}
-
-void TQelCustomEdit::SetCaption(const std::string& value)
-{
-    if (FLabel && FLabel->Caption() != value)
-        FLabel->SetCaption(value);
-}
-
-void TQelCustomEdit::SetLabelPosition(TLabelPosition value)
-{
-    FLabelPosition = value;
-    PlaceLabel();
-}
-
-void TQelCustomEdit::SetLabelSpacing(int value)
-{
-    FLabelSpacing = value;
-    PlaceLabel();
-}
-
-TFont* TQelCustomEdit::LabelFont()
-{
-    return FLabel ? FLabel->Font() : nullptr;
-}
-
-void TQelCustomEdit::SetLabelFont(const TFont& value)
-{
-    if (FLabel)
-        FLabel->SetFont(value);
-}
-
-bool TQelCustomEdit::LabelVisible() const
-{
-    return FLabel && FLabel->Visible();
-}
-
-void TQelCustomEdit::SetLabelVisible(bool value)
-{
-    if (FLabel)
-        FLabel->SetVisible(value);
-}
-
-bool TQelCustomEdit::Transparent() const
-{
-    return FLabel && FLabel->Transparent();
-}
-
-void TQelCustomEdit::SetTransparent(bool value)
-{
-    if (FLabel)
-        FLabel->SetTransparent(value);
 }
 
 std::string TQelCustomEdit::GetText() const
@@ -295,23 +211,13 @@ void TQelCustomEdit::SetFrameController(TQelFrameController* value)
 
 void TQelCustomEdit::PlaceLabel()
 {
-    if (!FLabel)
-        return;
-    if (FLabelPosition == lpAbove)
-        FLabel->SetBounds(Left(), Top() - FLabel->Height() - FLabelSpacing, FLabel->Width(), FLabel->Height());
-    else
-        FLabel->SetBounds(Left() - FLabel->Width() - FLabelSpacing, Top() + (Height() - FLabel->Height()) / 2,
-                          FLabel->Width(), FLabel->Height());
+    PlaceBoundLabel(*this, std::nullopt);
 }
 
 void TQelCustomEdit::SetParent(TWinControl* parent)
 {
     TCustomMaskEdit::SetParent(parent);
-    if (FLabel) {
-        FLabel->SetParent(parent);
-        FLabel->SetVisible(true);
-        PlaceLabel();
-    }
+    MoveBoundLabelTo(parent);
 }
 
 void TQelCustomEdit::SetBounds(int left, int top, int width, int height)
@@ -323,8 +229,7 @@ void TQelCustomEdit::SetBounds(int left, int top, int width, int height)
 void TQelCustomEdit::Notification(TComponent* component, TOperation operation)
 {
     TCustomMaskEdit::Notification(component, operation);
-    if (operation == opRemove && component == FLabel)
-        FLabel = nullptr;
+    BoundLabelNotification(component, operation);
     FController.Notification(component, operation);
 }
 

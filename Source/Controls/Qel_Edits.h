@@ -6,11 +6,10 @@
 #include "Platform/VCL/Memo.h"
 #include "Platform/VCL/StdCtrls.h"
 #include "Platform/VCL/SystemMetrics.h"
+#include "Source/Controls/Qel_BoundLabelHost.h"
 #include "Source/Controls/Qel_Button.h"
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
-
-enum TLabelPosition { lpAbove, lpLeft };
 
 // The glyph kinds of the button edit's buttons; every kind but bkCustom has a picture of the
 // module's own, named as its resource.
@@ -23,49 +22,23 @@ const char* ButtonKindResourceName(TButtonKind kind);
 const TBitmap* ButtonKindGlyph(TButtonKind kind);
 extern const TEnumInfo LabelPositionInfo;
 
-// A control that owns a bound caption label and places it when the label changes its size.
-class IBoundLabelOwner {
-public:
-    virtual void PlaceLabel() = 0;
-
-protected:
-    ~IBoundLabelOwner() = default;
-};
-
-// The caption label of a kit edit, memo or combo box: named "SubLabel", a sub-component of
-// its owner, showing the owner's name until given a caption and focusing the owner on its
-// accelerator. Whenever it takes a new size it asks its owner to place it again.
-class TBoundLabel : public TCustomLabel {
-    YJ_CLASS_PUBLISHED(TBoundLabel, TCustomLabel)
-public:
-    explicit TBoundLabel(TWinControl* owner);
-
-protected:
-    void AdjustBounds() override;
-};
-
 // The kit's single-line edit: a flat frame on the chosen sides painted in the non-client
 // area, colours by state (normal, focused, disabled), an optional hot frame, Enter as Tab
 // and a caption label left of or above it.
-class TQelCustomEdit : public TCustomMaskEdit, public IBoundLabelOwner {
+class TQelCustomEdit : public TCustomMaskEdit, public TBoundLabelHost {
     YJ_CLASS_PUBLISHED(TQelCustomEdit, TCustomMaskEdit)
 public:
     explicit TQelCustomEdit(TComponent* owner);
     ~TQelCustomEdit() override;
 
-    TBoundLabel* BoundLabel() const { return FLabel; }
-    std::string Caption() const;
-    void SetCaption(const std::string& value);
-    TLabelPosition LabelPosition() const { return FLabelPosition; }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int value);
-    TFont* LabelFont();
-    void SetLabelFont(const TFont& value);
-    bool LabelVisible() const;
-    void SetLabelVisible(bool value);
-    bool Transparent() const;
-    void SetTransparent(bool value);
+    using TBoundLabelHost::Caption;
+    using TBoundLabelHost::SetCaption;
+    using TBoundLabelHost::LabelFont;
+    using TBoundLabelHost::SetLabelFont;
+    using TBoundLabelHost::LabelVisible;
+    using TBoundLabelHost::SetLabelVisible;
+    using TBoundLabelHost::Transparent;
+    using TBoundLabelHost::SetTransparent;
     bool AllowNull() const { return FAllowNull; }
     void SetAllowNull(bool value) { FAllowNull = value; }
     TAlignment Alignment() const { return FAlignment; }
@@ -114,9 +87,6 @@ protected:
 private:
     void PaintFrame(TCanvas& dc);
 
-    TBoundLabel* FLabel = nullptr;
-    TLabelPosition FLabelPosition = lpLeft;
-    int FLabelSpacing = 8;
     TAlignment FAlignment = taLeftJustify;
     bool FAllowNull = true;
     bool FTabOnEnter = false;
@@ -209,7 +179,7 @@ using TQelClipboardChangeEvent = std::function<void(TObject* sender, bool hasSel
 // The multi-line twin of the kit's edit: the same frame and colours, its caption label (not
 // published) and the caret's line and column (1-based, in bytes of the line), reported after
 // every change, click and key.
-class TQelCustomMemo : public TCustomMemo, public IBoundLabelOwner {
+class TQelCustomMemo : public TCustomMemo, public TBoundLabelHost {
     YJ_CLASS_PUBLISHED(TQelCustomMemo, TCustomMemo)
 public:
     explicit TQelCustomMemo(TComponent* owner);
@@ -218,11 +188,8 @@ public:
     TQelLineColChangeEvent OnLineColChange;
     TQelClipboardChangeEvent OnClipboardChange;
 
-    TBoundLabel* BoundLabel() const { return FLabel; }
-    TLabelPosition LabelPosition() const { return FLabelPosition; }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int value);
+    using TCustomMemo::Caption;
+    using TCustomMemo::SetCaption;
     bool TabOnEnter() const { return FTabOnEnter; }
     void SetTabOnEnter(bool value) { FTabOnEnter = value; }
     TColor DisabledColor() const { return FDisabledColor; }
@@ -267,9 +234,6 @@ private:
     void LineColNotify();
     void ClipboardNotify();
 
-    TBoundLabel* FLabel = nullptr;
-    TLabelPosition FLabelPosition = lpLeft;
-    int FLabelSpacing = 8;
     bool FTabOnEnter = false;
     bool FInColorUpdate = false;
     TColor FDisabledColor = clBtnFace;

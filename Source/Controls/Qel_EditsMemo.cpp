@@ -29,8 +29,7 @@ TQelCustomMemo::TQelCustomMemo(TComponent* owner) : TCustomMemo(owner)
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
     SetBounds(Left(), Top(), 265, 49);
-    FLabel = new TBoundLabel(this);
-    FLabel->FreeNotification(this);
+    CreateBoundLabel(this);
 }
 
 TQelCustomMemo::~TQelCustomMemo()
@@ -39,36 +38,16 @@ TQelCustomMemo::~TQelCustomMemo()
     FController.SetController(nullptr);
 }
 
-void TQelCustomMemo::SetLabelPosition(TLabelPosition value)
-{
-    FLabelPosition = value;
-    PlaceLabel();
-}
-
-void TQelCustomMemo::SetLabelSpacing(int value)
-{
-    FLabelSpacing = value;
-    PlaceLabel();
-}
-
 void TQelCustomMemo::PlaceLabel()
 {
-    if (!FLabel)
-        return;
-    if (FLabelPosition == lpAbove)
-        FLabel->SetBounds(Left(), Top() - FLabel->Height() - FLabelSpacing, FLabel->Width(), FLabel->Height());
-    else
-        FLabel->SetBounds(Left() - FLabel->Width() - FLabelSpacing, Top() + 4, FLabel->Width(), FLabel->Height());
+    // Left of the memo the label stands by its first line.
+    PlaceBoundLabel(*this, 4);
 }
 
 void TQelCustomMemo::SetParent(TWinControl* parent)
 {
     TCustomMemo::SetParent(parent);
-    if (FLabel) {
-        FLabel->SetParent(parent);
-        FLabel->SetVisible(true);
-        PlaceLabel();
-    }
+    MoveBoundLabelTo(parent);
 }
 
 void TQelCustomMemo::SetBounds(int left, int top, int width, int height)
@@ -80,8 +59,7 @@ void TQelCustomMemo::SetBounds(int left, int top, int width, int height)
 void TQelCustomMemo::Notification(TComponent* component, TOperation operation)
 {
     TCustomMemo::Notification(component, operation);
-    if (operation == opRemove && component == FLabel)
-        FLabel = nullptr;
+    BoundLabelNotification(component, operation);
     FController.Notification(component, operation);
 }
 
