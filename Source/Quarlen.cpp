@@ -1,4 +1,5 @@
 // The module's exports. Everything else in the library is hidden (see Quarlen.map).
+#include "Source/Frames/uJQFormMain.h"
 #include "Source/Frames/uPopupMouseHook.h"
 #include "Source/Units/uModuleEntry.h"
 
@@ -13,6 +14,7 @@ YJ_EXPORT void InterfaceVersion(const char** version)
 YJ_EXPORT void InitModule(IModuleHost* host, int /*reserved*/)
 {
     ModuleInit(host);
+    InstallMainFormClass();
     // The pop-up forms' mouse hook lives in the host's input, which the module now shares. It
     // stays to the end of the process: the host's screen may be gone when the library detaches.
     InstallPopupMouseHook();

@@ -1,8 +1,10 @@
 #include "Platform/Gfx/TextRender.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <tuple>
 
 #include "Platform/Gfx/FreeTypeFace.h"
@@ -46,7 +48,15 @@ private:
     TGlyphImage FBlank[2];
 };
 
-std::atomic<bool> TestForAll{false};
+// YJ_TEST_FONT=1 in the environment makes every font the test font from the start: a host
+// and its module (each with its own copy of this layer) then both draw with it.
+bool TestFontFromEnvironment()
+{
+    const char* value = std::getenv("YJ_TEST_FONT");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+std::atomic<bool> TestForAll{TestFontFromEnvironment()};
 
 using FaceKey = std::tuple<std::string, int, std::uint8_t>;
 
