@@ -62,6 +62,7 @@ TfrmJQFormMain::TfrmJQFormMain(TComponent* owner) : TfrmJQFormBase(owner)
     SetColor(WindowColor);
     SetWindowState(wsMaximized);
     BuildLayout();
+    FBoardGroups = std::make_unique<TStringList>();
 }
 
 void TfrmJQFormMain::BuildLayout()
@@ -243,7 +244,6 @@ void TfrmJQFormMain::InitForm()
 
     InitTradeInstances();
 
-    FBoardGroups = std::make_unique<TStringList>();
     FModuleMessage = std::make_unique<TModuleMesseage>();
     if (ModuleHost != nullptr) {
         if (IMessageRouter* router = ModuleHost->GetMessageRouter())
@@ -306,8 +306,12 @@ void TfrmJQFormMain::InitForm()
 void TfrmJQFormMain::FirstShow()
 {
     TfrmJQFormBase::FirstShow();
-    FWareListQuery->SetOwnerHandle(Handle());
-    FWareListQuery->Send();
+    // A set-up that failed (a guide file that cannot be read) has been reported; the window
+    // then shows what it has.
+    if (FWareListQuery) {
+        FWareListQuery->SetOwnerHandle(Handle());
+        FWareListQuery->Send();
+    }
 
     THostState state = GetHostState();
     if (state.QueryOnly)

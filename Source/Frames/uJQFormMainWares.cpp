@@ -95,7 +95,7 @@ void TfrmJQFormMain::LoadWareKinds()
         tabs->Delete(tabs->Count() - 1);
     FTabKeys.assign(1, AllWaresKey);
     tabs->SetStrings(0, GetWordReplace()->Replace("所有货物"));
-    if (TMemDataSet* answer = FWareListQuery->GetDataSet())
+    if (TMemDataSet* answer = FWareListQuery ? FWareListQuery->GetDataSet() : nullptr)
         FWareKinds.Load(*answer, FBoardGroups.get(), WareNameList.get());
     else if (WareNameList)
         WareNameList->Clear();

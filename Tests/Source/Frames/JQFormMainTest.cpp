@@ -225,6 +225,20 @@ TEST_F(JQFormMainTest, SetUpStartsTradingAndTheFirstShowAsksForTheWareList)
     EXPECT_EQ(Host.Values["YJ.ActiveFrame"], "");
 }
 
+TEST_F(JQFormMainTest, AGuideFileThatCannotBeReadIsReportedAndTheWindowStillShows)
+{
+    fs::remove(Sandbox.Root() + "module/GuideTree.Dat");
+    MakeShown();
+    ASSERT_FALSE(Errors.empty());
+    EXPECT_NE(Errors.front().find("GuideTree.Dat"), std::string::npos) << Errors.front();
+    EXPECT_EQ(Form->pc_Query->PageCount(), 0);
+    EXPECT_TRUE(Form->Visible());
+    SendMessage(Form->Handle(), WM_MODULE_NOTIFY, 0, 5425);
+    EXPECT_EQ(WareTabs(), Lines{"所有货物"});
+    Input::Key(VK_ESCAPE);
+    EXPECT_EQ(Form->tc_Market->TabIndex(), 0);
+}
+
 TEST_F(JQFormMainTest, TheWareListMakesOneTabPerKindAndASecondAnswerReplacesTheFirst)
 {
     MakeShown();
