@@ -89,7 +89,8 @@ struct TTabPictures {
 // middle stretched from 5 pixels in to 5 (nextIsCurrent) or 10 pixels before the right edge,
 // and its right 5 columns after that. An empty picture paints nothing.
 void DrawTabPicture(TCanvas& canvas, TBitmap& picture, const TRect& tab, bool nextIsCurrent);
-// Fills the area with the picture as a brush pattern (nothing when it is empty).
+// Fills the area with copies of the picture laid from the canvas's origin, as a brush pattern
+// (nothing when it is empty).
 void FillWithPattern(TCanvas& canvas, TBitmap& picture, const TRect& area);
 // The dark scroll bar of the tab bar.
 void DrawDarkScrollBackground(TCanvas* canvas, const TRect& rect, TScrollBarKind kind);

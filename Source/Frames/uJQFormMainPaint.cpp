@@ -1,5 +1,7 @@
 // The main window's own painting: the two tab bars drawn from their pictures and the dark
 // scroll bar beside the ware-kind tabs.
+#include <algorithm>
+
 #include "Platform/Base/Exception.h"
 #include "Platform/Base/Files.h"
 #include "Source/Controls/Qel_Grafx.h"
@@ -58,11 +60,17 @@ void DrawTabPicture(TCanvas& canvas, TBitmap& picture, const TRect& tab, bool ne
 
 void FillWithPattern(TCanvas& canvas, TBitmap& picture, const TRect& area)
 {
-    if (picture.Empty())
+    // Tiled from the control's own origin, as a brush pattern starts at its window's.
+    const int w = picture.Width();
+    const int h = picture.Height();
+    if (w <= 0 || h <= 0 || area.IsEmpty())
         return;
-    canvas.Brush()->SetBitmap(&picture);
-    canvas.FillRect(area);
-    canvas.Brush()->SetBitmap(nullptr);
+    auto start = [](int from, int step) { return from >= 0 ? from / step * step : -((-from + step - 1) / step) * step; };
+    for (int y = start(area.Top, h); y < area.Bottom; y += h)
+        for (int x = start(area.Left, w); x < area.Right; x += w) {
+            TRect tile{std::max(x, area.Left), std::max(y, area.Top), std::min(x + w, area.Right), std::min(y + h, area.Bottom)};
+            canvas.CopyRect(tile, picture.Canvas(), {tile.Left - x, tile.Top - y, tile.Right - x, tile.Bottom - y});
+        }
 }
 
 void DrawDarkScrollBackground(TCanvas* canvas, const TRect& rect, TScrollBarKind kind)

@@ -531,6 +531,23 @@ TEST(JQFormMainPaint, ATabTakesThePicturesEdgesAndStretchesItsMiddle)
     EXPECT_EQ(target.Pixel(10, 10), 0x123456);
 }
 
+TEST(JQFormMainPaint, ABackgroundPatternStartsAtTheControlsOwnOrigin)
+{
+    TBitmap pattern(4, 3);
+    pattern.Canvas()->Brush()->SetColor(0x101010);
+    pattern.Canvas()->FillRect({0, 0, 4, 3});
+    pattern.ScanLine(0)[0] = 0xFF0000;
+    // The control's picture lies at (7, 5) of the surface it is painted into.
+    TBitmap surface(40, 30);
+    surface.Canvas()->SetViewportOrg({7, 5});
+    FillWithPattern(*surface.Canvas(), pattern, {1, 1, 20, 12});
+    EXPECT_EQ(surface.Pixel(7 + 4, 5 + 3), 0x0000FF);
+    EXPECT_EQ(surface.Pixel(7 + 8, 5 + 9), 0x0000FF);
+    EXPECT_EQ(surface.Pixel(7 + 9, 5 + 9), 0x101010);
+    EXPECT_EQ(surface.Pixel(7, 5), 0xFFFFFF) << "outside the area";
+    EXPECT_EQ(surface.Pixel(7 + 20, 5 + 3), 0xFFFFFF) << "outside the area";
+}
+
 TEST(JQFormMainPaint, TheDarkThumbIsFramedFilledAndGripped)
 {
     TBitmap target(60, 21);
