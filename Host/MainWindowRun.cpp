@@ -1,6 +1,7 @@
 #include "Host/MainWindowRun.h"
 
 #include <memory>
+#include <mutex>
 
 #include "Host/HostUiLoop.h"
 #include "Host/X11Presenter.h"
@@ -9,6 +10,35 @@
 #include "Platform/VCL/Forms.h"
 
 namespace {
+
+// The loop of the run in progress, for StopMainWindowRun.
+std::mutex RunLock;
+THostUiLoop* RunningLoop = nullptr;
+bool StopAsked = false;
+
+// Makes the loop the one StopMainWindowRun ends while it lives.
+class TRunningLoopScope {
+public:
+    explicit TRunningLoopScope(THostUiLoop& loop)
+    {
+        std::lock_guard<std::mutex> guard(RunLock);
+        RunningLoop = &loop;
+        if (StopAsked)
+            loop.Stop();
+    }
+    ~TRunningLoopScope()
+    {
+        std::lock_guard<std::mutex> guard(RunLock);
+        RunningLoop = nullptr;
+    }
+    TRunningLoopScope(const TRunningLoopScope&) = delete;
+    TRunningLoopScope& operator=(const TRunningLoopScope&) = delete;
+    static bool Stopped()
+    {
+        std::lock_guard<std::mutex> guard(RunLock);
+        return StopAsked;
+    }
+};
 
 // The form the module made, found among the screen's forms by identity: the module's classes
 // are its own, so the host asks the screen rather than the type system.
@@ -76,9 +106,15 @@ int RunMainWindow(const TMetaClass& formClass, const TMainWindowOptions& options
     output("Main window: " + form->ClassName() + (presenter ? " shown on the X display" : " (headless)"));
 
     THostUiLoop loop;
+    TRunningLoopScope running(loop);
     if (presenter || options.LimitMs > 0) {
         THostUiLoop::TEnd end = loop.Run(options.LimitMs, [&] { return FormOf(made) == nullptr; });
-        output(end == THostUiLoop::TEnd::TimeUp ? "The time limit passed." : "The main window closed.");
+        if (end == THostUiLoop::TEnd::TimeUp)
+            output("The time limit passed.");
+        else if (FormOf(made) != nullptr && TRunningLoopScope::Stopped())
+            output("The run was stopped.");
+        else
+            output("The main window closed.");
     } else {
         Application->ProcessMessages();
     }
@@ -93,4 +129,12 @@ int RunMainWindow(const TMetaClass& formClass, const TMainWindowOptions& options
     delete form;
     Application->ProcessMessages();
     return 0;
+}
+
+void StopMainWindowRun()
+{
+    std::lock_guard<std::mutex> guard(RunLock);
+    StopAsked = true;
+    if (RunningLoop != nullptr)
+        RunningLoop->Stop();
 }

@@ -22,3 +22,7 @@ struct TMainWindowOptions {
 // what it did and answers the process's exit code (1 when the class makes no form).
 int RunMainWindow(const TMetaClass& formClass, const TMainWindowOptions& options,
                   const std::function<void(const std::string& line)>& output);
+
+// Ends the UI loop of the run in progress soon, as when the time is up (the snapshot is still
+// written); asked before the loop runs, the loop ends as soon as it starts. Safe from any thread.
+void StopMainWindowRun();

@@ -1,6 +1,8 @@
 // The stand-in host terminal: logs in to the market server, loads a trading module and shows its
 // main window, headless or on an X display.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <pthread.h>
 
 #include "Host/HostChannels.h"
 #include "Host/HostLogin.h"
@@ -92,11 +96,37 @@ int LogIn(TTerminalHost& host, THostChannels& channels, const THostSettings& set
     return login.Accepted ? 0 : 1;
 }
 
+std::atomic<bool> StopRequested{false};
+
+// SIGINT and SIGTERM end the run as its time limit would, so the snapshot is still written; a
+// second one ends the process at once. They are blocked in every thread (the channels' threads
+// start later and inherit the mask) and taken by a thread of their own.
+void WatchStopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return;
+    std::thread([signals] {
+        for (bool first = true;; first = false) {
+            int caught = 0;
+            if (sigwait(&signals, &caught) != 0)
+                continue;
+            if (!first)
+                std::_Exit(128 + caught);
+            StopRequested = true;
+            StopMainWindowRun();
+        }
+    }).detach();
+}
+
 // Pumps the host's messages, which carries the packets of the channels to the module.
 void RunFor(int ms)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until && !MessageLoopTerminated()) {
+    while (std::chrono::steady_clock::now() < until && !MessageLoopTerminated() && !StopRequested) {
         ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -201,7 +231,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options)
                          "The trader's password comes from the environment variable YJ_PASSWORD.\n"
                          "--show puts the main window on the X display ($DISPLAY, or NAME); the run ends when it\n"
                          "closes or the time limit passes. Headless, the run handles start-up's messages, or runs\n"
-                         "for the time limit. --snapshot writes the main window as PNG when the run ends.\n";
+                         "for the time limit. --snapshot writes the main window as PNG when the run ends.\n"
+                         "SIGINT or SIGTERM ends the run as the time limit does; a second one ends the host at once.\n";
             return false;
         }
     }
@@ -215,6 +246,7 @@ int main(int argc, char** argv)
     TOptions options;
     if (!ParseOptions(argc, argv, options))
         return 2;
+    WatchStopSignals();
     try {
         return Run(options);
     } catch (const Exception& e) {
