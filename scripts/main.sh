@@ -22,11 +22,14 @@ address=$(sed -n '1s/^listening on //p' "$run/market.log")
 [ -n "$address" ] || { cat "$run/market.log" >&2; exit 1; }
 
 # With a display the main window shows on it until it is closed (or for YJ_RUN_SECONDS); without
-# one the host writes the main window to a picture after start-up.
+# one the host runs for two seconds (or YJ_RUN_SECONDS), so the market's answers to the start-up
+# have come, and writes the main window to a picture.
 if [ -n "${DISPLAY:-}" ]; then
   view=(--show)
   [ -z "${YJ_RUN_SECONDS:-}" ] || view+=(--run-seconds "$YJ_RUN_SECONDS")
 else
-  view=(--snapshot "$run/MainWindow.png")
+  view=(--run-seconds "${YJ_RUN_SECONDS:-2}" --snapshot "$run/MainWindow.png")
 fi
+# The module keeps its local stores in the current folder: the run folder.
+cd "$run"
 YJ_PASSWORD=demo-password "$top/build/Host/yjhost" --settings "$run/Host.ini" --market "$address" "${view[@]}"

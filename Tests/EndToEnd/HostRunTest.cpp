@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -123,7 +124,9 @@ protected:
     // The sample installation's settings, pointed at the built module.
     void SetUp() override
     {
-        std::string install = SourceDir() + "/Install/";
+        // A copy: the module writes its preferences back into the per-user folder.
+        std::filesystem::copy(SourceDir() + "/Install", Install, std::filesystem::copy_options::recursive);
+        const std::string install = Install;
         std::ofstream(SettingsPath, std::ios::binary)
             << "[Module]\nFolder=" << BinaryDir() << "/Source\nFile=Quarlen.so\n"
             << "[Folders]\nCommonRoot=" << install << "Common\nUserRoot=" << install << "User\nUserData=" << install
@@ -132,7 +135,12 @@ protected:
             << "[State]\nActiveModuleCaption=单项议价\n"
             << "[Channels]\nAddress=127.0.0.1:1\nConnectTimeout=2000\nRequestTimeout=5000\n";
     }
-    void TearDown() override { ::unlink(SettingsPath.c_str()); }
+    void TearDown() override
+    {
+        ::unlink(SettingsPath.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(Install, ec);
+    }
 
     std::vector<std::string> Host(const std::string& market, std::vector<std::string> more = {})
     {
@@ -142,6 +150,7 @@ protected:
     }
 
     std::string SettingsPath = testing::TempDir() + "hostrun-" + std::to_string(::getpid()) + ".ini";
+    std::string Install = testing::TempDir() + "hostrun-install-" + std::to_string(::getpid()) + "/";
 };
 
 TEST_F(HostRunTest, TheHostLogsInAndDrivesTheModuleWithoutShowingThePassword)
