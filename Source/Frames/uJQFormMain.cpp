@@ -16,7 +16,6 @@ namespace {
 constexpr TColor WindowColor = 0x2B2927;
 constexpr int TabBarHeight = 31;
 constexpr int OrderBarHeight = 80;
-constexpr int QuotePagePosition = 410;
 constexpr int ModeButtonWidth = 96;
 // The host messages the module's message window takes: notices for the order windows, keys,
 // the host's two start-up codes and the host's notice for the order entry.

@@ -52,7 +52,7 @@ void TWareKinds::Load(TDataSet& answer, TStringList* boardGroups, TStringList* w
             if (boardGroups != nullptr)
                 boardGroups->Add(kindID + "=" + wareID);
             auto kind = std::find_if(FKinds.begin(), FKinds.end(),
-                                     [&](const TKind& k) { return k.KindID == kindID; });
+                                     [&](const TKind& k) { return SameText(k.KindID, kindID); });
             if (kind == FKinds.end())
                 kind = FKinds.insert(FKinds.end(), TKind{kindID, FieldText(answer, "WAREKINDNAME"), {}});
             kind->Wares.emplace_back(wareID, wareName);
