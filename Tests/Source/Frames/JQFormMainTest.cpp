@@ -253,8 +253,13 @@ TEST_F(JQFormMainTest, TheWareListMakesOneTabPerKindAndASecondAnswerReplacesTheF
     EXPECT_EQ(WareNameList->Text(), "A001=阴极铜\r\nB001=大豆\r\nA002=锌锭\r\n");
     EXPECT_EQ(Form->BoardGroups().Text(), "K01=A001\r\nK02=B001\r\nK01=A002\r\n");
 
-    // The next answer stands alone: nothing of the first stays, nothing is doubled.
+    // The next answer stands alone: nothing of the first stays, nothing is doubled, and the
+    // first tab is current again.
+    ClickTab(2);
+    ASSERT_EQ(Form->pc_Market->ActivePage(), Form->ts_Quote);
     Resend();
+    EXPECT_EQ(Form->tc_Market->TabIndex(), 0);
+    EXPECT_EQ(Form->pc_Market->ActivePage(), Form->ts_Home);
     EXPECT_EQ(WareTabs(), (Lines{"所有货物", "农产品 ▲"}));
     EXPECT_EQ(WareNameList->Text(), "B001=大豆\r\nB002=玉米\r\n");
     EXPECT_EQ(Form->BoardGroups().Text(), "K02=B001\r\nK02=B002\r\n");
