@@ -42,6 +42,18 @@ constexpr TColor KindSellColor = 32768;
 constexpr int PanelTop = 10;
 constexpr int PanelHeight = 25;
 
+// Sets the flag for its lifetime, whatever leaves the scope.
+class TSuppression {
+public:
+    explicit TSuppression(bool& flag) : FFlag(flag) { flag = true; }
+    ~TSuppression() { FFlag = false; }
+    TSuppression(const TSuppression&) = delete;
+    TSuppression& operator=(const TSuppression&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 // A decimal text of the server as currency; 0 when it is no number.
 Currency CurrencyOf(const std::string& text)
 {
@@ -449,7 +461,7 @@ void TYJFrameOrder::FillFromQueueItem(const TBSQueueItem* item)
         // the pick it may still describe.
         const TBSQueueItem picked = *item;
         {
-            QelComboBoxDetail::TFlagScope suppress(FSuppressEvents);
+            const TSuppression suppress(FSuppressEvents);
             cb_BS->SetItemIndex(YJModePicking);
             cb_BSChange(cb_BS);
             cb_Kind->SetItemIndex(SameText(picked.BUYORSAL, "S") ? 0 : 2);
