@@ -410,7 +410,7 @@ void TYJFrameOrder::cb_KindChange(TObject*)
     try {
         FireTradeModeChange(mode == YJModePicking ? "Z" : "G", kind == 2 ? "S" : "B");
         // A sell listing is picked by buying, a buy listing by selling.
-        bool fits = (FPickedSide == "B" && kind == 2) || (FPickedSide == "S" && kind != 2);
+        bool fits = (SameText(FPickedSide, "B") && kind == 2) || (SameText(FPickedSide, "S") && kind != 2);
         if (mode == YJModePicking && kind == FPickKind)
             fits = true;
         if (!fits && !FPickedOrderDate.empty())

@@ -10,6 +10,7 @@
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Gfx/ImageIO.h"
+#include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Input.h"
 #include "Source/Frames/uFrameAnswer.h"
 #include "Source/Frames/uFrameAutoBack.h"
@@ -305,6 +306,11 @@ TEST_F(YJFrameOrderTest, PickingASellListingTakesTheBestSellPriceAndLocksTheLot)
     EXPECT_EQ(Order->BestPrices()->Values("A001_S"), "4656");
     Order->BestPriceChanged("B001", "S", "1");
     EXPECT_EQ(Order->ed_Price->Text(), "4656");
+    // The other buying kind still picks the sell listing, whatever the letter's case.
+    SetKind(1);
+    EXPECT_EQ(Order->PickedOrderNo(), "O0000031");
+    SetKind(0);
+    EXPECT_EQ(Order->PickedOrderNo(), "O0000031");
 
     // The pick is sent with the listing's date and number.
     Accept("O0000032");
@@ -450,11 +456,11 @@ TEST_F(YJFrameOrderTest, InputsMustBeAboveZeroBeforeAnythingIsSentOrSaved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);
-        for (auto click : {&TYJFrameOrder::btn_OKClick, &TYJFrameOrder::btn_PrepClick}) {
+        for (TQelBitBtn* button : {Order->btn_OK, Order->btn_Prep}) {
             Host.Boxes.clear();
             Order->ed_Price->SetText(c.Price);
             Order->ed_Num->SetText(c.Quantity);
-            (Order->*click)(nullptr);
+            button->Click();
             EXPECT_EQ(ErrorBoxes(), (std::vector<FakeModuleHost::Box>{{"error", c.Message}}));
             EXPECT_TRUE(c.PriceFocused ? Order->ed_Price->Focused() : Order->ed_Num->Focused());
         }
@@ -658,6 +664,32 @@ TEST_F(YJFrameOrderTest, TheSkinIsDrawnInThreeSlices)
     EXPECT_EQ(row, std::string(15, 'r') + std::string(34, 'g') + std::string(51, 'b'));
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(shot.Pixel(origin.X + host->Left(), origin.Y + host->Top() + y), clRed) << y;
+}
+
+// The open kind list: the buying kinds in red, selling in green, in both modes.
+TEST_F(YJFrameOrderTest, TheKindListShowsBuyingInRedAndSellingInGreen)
+{
+    for (int mode : {YJModeListing, YJModePicking}) {
+        SetMode(mode);
+        Order->cb_Kind->SetDroppedDown(true);
+        TComboListWindow* list = Order->cb_Kind->ListWindow();
+        ASSERT_NE(list, nullptr);
+        list->PaintNow();
+        const TBitmap& shot = list->Surface();
+        for (int i = 0; i < 3; ++i) {
+            const TRect row = list->ItemRect(i);
+            int red = 0;
+            int green = 0;
+            for (int y = row.Top; y < row.Bottom; ++y)
+                for (int x = row.Left; x < row.Right; ++x) {
+                    red += shot.Pixel(x, y) == static_cast<TColor>(255);
+                    green += shot.Pixel(x, y) == static_cast<TColor>(32768);
+                }
+            EXPECT_EQ(red > 0, i <= 1) << "mode " << mode << " row " << i;
+            EXPECT_EQ(green > 0, i == 2) << "mode " << mode << " row " << i;
+        }
+        Order->cb_Kind->SetDroppedDown(false);
+    }
 }
 
 // The bar as the trader sees it, with the answer line above it, in the test font.
