@@ -74,6 +74,7 @@ void TFrameAutoBack::CreateControls()
         made->SetParent(parent);
         made->SetAlign(alClient);
         made->SetReadOnly(true);
+        made->SetBorderStyle(bsNone);
         made->SetHint("应答信息,按F5键可清空");
         made->SetPopupMenu(PopMenuLogs);
         made->Lines()->Clear();

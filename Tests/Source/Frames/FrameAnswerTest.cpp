@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr TColor Paper = 0x2B2927;
-
 class FrameAnswerTest : public VclTest::World {
 protected:
     void SetUp() override
