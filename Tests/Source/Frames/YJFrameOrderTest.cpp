@@ -522,6 +522,14 @@ TEST_F(YJFrameOrderConfirmTest, APresetOrderIsStoredAsItsRecord)
     EXPECT_EQ(Order->ed_Num->Text(), "");
     EXPECT_EQ(Order->ed_Price->Text(), "");
     EXPECT_EQ(OrdersSent(), 0);
+
+    // A pasted separator cannot shift the record's columns.
+    Order->ed_Price->SetText("12");
+    Order->ed_Num->SetText("3|4");
+    Order->btn_PrepClick(Order->btn_Prep);
+    ASSERT_EQ(SpotPrepDataStore->RecordCount(), 2);
+    EXPECT_EQ(SpotPrepDataStore->GetValueAt(1, "ORDVOLUME"), "3 4");
+    EXPECT_EQ(SpotPrepDataStore->GetValueAt(1, "STATE"), "A");
 }
 
 TEST_F(YJFrameOrderTest, PriceStepsStayWithinTheLimits)
@@ -584,6 +592,19 @@ TEST_F(YJFrameOrderTest, TheParameterAnswerOfTheCurrentWareFillsTheLine)
     Order->QueryWareParams();
     Channel.DeliverPending();
     EXPECT_EQ(Order->UsableNum(unMaxBNum), Currency());
+}
+
+TEST_F(YJFrameOrderTest, AParameterThatIsNoNumberCountsAsZero)
+{
+    Channel.Script(5424, {"00000", AnswerBody(ParamsColumns, {{"A001", "abc", "90", "", "0.5", "1", "x", "1", "1", "1", "1", "1"}}),
+                          1, true});
+    Order->SetWare("A001");
+    Channel.DeliverPending();
+    EXPECT_EQ(Order->LimitUp(), Currency());
+    EXPECT_EQ(Order->LimitDown(), Currency(90));
+    EXPECT_EQ(Order->UsableNum(unMaxBNum), Currency());
+    EXPECT_EQ(Order->UsableNum(unSpNum), Currency(1));
+    EXPECT_EQ(Answer->Text(), "09:30:05 商品[A001] 涨停价:abc 跌停价:90 最小交易量: 最小变动价位:0.5 单笔最大量:1");
 }
 
 TEST_F(YJFrameOrderTest, EnteringAnEmptyPriceAsksForTheParametersAgain)
