@@ -102,6 +102,18 @@ TEST_F(NegotiatedBookTest, APickTakesFromTheListingAndMakesADealAtItsPrice)
     EXPECT_EQ(listing.PriceCents, 465000);
     EXPECT_FALSE(listed.Deal);
 
+    // A listing is named by its number and date.
+    TBook::TRequest otherDay;
+    otherDay.TraderID = "T0002";
+    otherDay.FirmID = "F0002";
+    otherDay.WareID = "A001";
+    otherDay.Kind = 'C';
+    otherDay.Price = "465000";
+    otherDay.Volume = "10";
+    otherDay.OrderNo = "N0000001";
+    otherDay.OrderDate = "20260304";
+    EXPECT_EQ(Book.Place(MarketData, otherDay).Text, "挂牌委托[N0000001]不存在");
+
     // The picker offers more than the listing asks: the deal is at the listing's price.
     Now = At(9, 31, 0);
     const auto picked = Place("T0002", 'C', "470000", "20", "N0000001");
