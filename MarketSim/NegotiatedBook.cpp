@@ -1,6 +1,7 @@
 #include "MarketSim/NegotiatedBook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "MarketSim/MarketData.h"
@@ -276,7 +277,8 @@ SpotFeeds::TQuoteRecord TNegotiatedBook::FeedRecord(const TMarketData& data, con
 {
     // The day's deals of the ware: latest, opening, last volume, total, high, low, average.
     std::string latest, opening, last, high, low, average;
-    long long total = 0, value = 0, highest = 0, lowest = 0;
+    long long total = 0, highest = 0, lowest = 0;
+    long double value = 0;  // price × volume may pass 64 bits with a data folder's large figures
     for (const TDeal& deal : FDeals) {
         if (!SameText(deal.WareID, wareID))
             continue;
@@ -289,12 +291,12 @@ SpotFeeds::TQuoteRecord TNegotiatedBook::FeedRecord(const TMarketData& data, con
         latest = PriceText(deal.PriceCents);
         last = std::to_string(deal.Volume);
         total += deal.Volume;
-        value += deal.PriceCents * deal.Volume;
+        value += static_cast<long double>(deal.PriceCents) * static_cast<long double>(deal.Volume);
     }
     if (total > 0) {
         high = PriceText(highest);
         low = PriceText(lowest);
-        average = PriceText((value + total / 2) / total);
+        average = PriceText(std::llround(value / static_cast<long double>(total)));
     }
     const TSpotWare* spot = data.FindSpotWare(wareID);
     const std::vector<std::string>* row = data.FindWare(wareID);
