@@ -3,7 +3,9 @@
 #include "Platform/Base/StringList.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/VCL/SystemMetrics.h"
+#include "Source/Frames/uFrameAnswer.h"
 #include "Source/Frames/uFrameLaunch.h"
+#include "Source/Frames/uYJFrameOrder.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uJQQueryDataBase.h"
 #include "Source/Units/uModuleFrame.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr TColor WindowColor = 0x2B2927;
 constexpr int TabBarHeight = 31;
 constexpr int OrderBarHeight = 80;
+constexpr int AnswerLineHeight = 32;
 constexpr int ModeButtonWidth = 96;
 // The host messages the module's message window takes: notices for the order windows, keys,
 // the host's two start-up codes and the host's notice for the order entry.
@@ -138,6 +141,15 @@ void TfrmJQFormMain::BuildLayout()
     pc_Order->SetVisible(false);
     ts_OrderSpot = MakePage(this, pc_Order, "ts_OrderSpot", "挂牌");
     ts_OrderEntrust = MakePage(this, pc_Order, "ts_OrderEntrust", "委托受托");
+    FrameAnswer1 = TFrameAnswer::Create(this);
+    FrameAnswer1->SetName("FrameAnswer1");
+    FrameAnswer1->SetParent(ts_OrderSpot);
+    FrameAnswer1->SetAlign(alTop);
+    FrameAnswer1->SetHeight(AnswerLineHeight);
+    YJFrameOrder1 = TYJFrameOrder::Create(this);
+    YJFrameOrder1->SetName("YJFrameOrder1");
+    YJFrameOrder1->SetParent(ts_OrderSpot);
+    YJFrameOrder1->SetAlign(alClient);
 
     pc_Market = Make<TRzPageControl>(this, upper, "pc_Market");
     pc_Market->SetAlign(alClient);
@@ -327,6 +339,10 @@ void TfrmJQFormMain::FirstShow()
         Splitter->SetPercent(percent);
     FHomePercent = Splitter->Percent();
 
+    // The inline frames' one-time set-up, and what they are given.
+    YJFrameOrder1->InitOnce();
+    YJFrameOrder1->SetAnswerFrame(FrameAnswer1);
+
     if (GlobalAutoBackDeclare)
         GlobalAutoBackDeclare->SetOwnerHandle(Handle());
     SetMode(-1);
@@ -415,6 +431,7 @@ void TfrmJQFormMain::pl_Btn_SpotClick(TObject*)
     pc_Order->SetHeight(OrderBarHeight);
     SetMode(0);
     SwapModeButtonLooks();
+    YJFrameOrder1->SetWare(FWareID);
 }
 
 void TfrmJQFormMain::pl_Btn_EntrustClick(TObject*)
@@ -423,7 +440,7 @@ void TfrmJQFormMain::pl_Btn_EntrustClick(TObject*)
         return;
     pc_Mode->SetActivePage(ts_ModeEntrust);
     pc_Order->SetActivePage(ts_OrderEntrust);
-    pc_Order->SetHeight(OrderBarHeight);
+    pc_Order->SetHeight(OrderBarHeight - FrameAnswer1->Height());
     SetMode(1);
     SwapModeButtonLooks();
 }

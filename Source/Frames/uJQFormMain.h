@@ -14,10 +14,12 @@
 #include "Source/Frames/uJQFormBase.h"
 
 class TDataSet;
+class TFrameAnswer;
 class TFrameLaunch;
 class TModuleMesseage;
 class TQueryPacket;
 class TStringList;
+class TYJFrameOrder;
 
 // The ware kinds of the ware-list answer (5425), in answer order: each kind with its wares
 // (WAREID, WARENAME) in answer order. Only rows of WARETYPE "8" count.
@@ -118,6 +120,8 @@ public:
     TQelFlatScrollBar* HScrollBar = nullptr;
     TRzPageControl* pc_Order = nullptr;
     TRzTabSheet* ts_OrderSpot = nullptr;
+    TFrameAnswer* FrameAnswer1 = nullptr;
+    TYJFrameOrder* YJFrameOrder1 = nullptr;
     TRzTabSheet* ts_OrderEntrust = nullptr;
     TRzPageControl* pc_Market = nullptr;
     TRzTabSheet* ts_Home = nullptr;

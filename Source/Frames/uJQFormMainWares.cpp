@@ -6,6 +6,7 @@
 #include "Platform/Data/Field.h"
 #include "Platform/VCL/SystemMetrics.h"
 #include "Source/Frames/uJQFormMain.h"
+#include "Source/Frames/uYJFrameOrder.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uXMLGrid.h"
 #include "Source/Units/uTradeInstances.h"
@@ -200,4 +201,7 @@ void TfrmJQFormMain::SelectWare(const std::string& wareID)
 {
     FWareID = wareID;
     SelectTabByWindow(FWareKinds.KindOfWare(wareID) + 1);
+    // The entrusted-trade order entry takes the ware on its own page.
+    if (pc_Mode->ActivePage() != ts_ModeEntrust)
+        YJFrameOrder1->SetWare(wareID);
 }

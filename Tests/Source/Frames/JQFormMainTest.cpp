@@ -14,7 +14,9 @@
 #include "Platform/Base/StringList.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/VCL/Input.h"
+#include "Source/Frames/uFrameAnswer.h"
 #include "Source/Frames/uFrameLaunch.h"
+#include "Source/Frames/uYJFrameOrder.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uJQQueryDataBase.h"
 #include "Source/Units/uModuleCodes.h"
@@ -216,13 +218,22 @@ TEST_F(JQFormMainTest, SetUpStartsTradingAndTheFirstShowAsksForTheWareList)
     EXPECT_EQ(SentCodes(), (std::vector<int>{5426, 5425}));
     EXPECT_EQ(Form->WareListQuery()->GetOwnerHandle(), Form->Handle());
     EXPECT_EQ(GlobalAutoBackDeclare->GetOwnerHandle(), Form->Handle());
-    // The home page shows the pages of the main group, in its order; their frames are not
-    // built into this module, which the first page says as it is shown.
+    // The home page shows the pages of the main group, in its order, the first one made.
     EXPECT_EQ(QueryTabs(), MainGroup);
     EXPECT_EQ(Form->pc_Market->ActivePage(), Form->ts_Home);
+    EXPECT_EQ(Host.Values["YJ.ActiveFrame"], "TFrameAutoBack");
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+    // The order bar writes its answers to the answer line above it.
+    EXPECT_EQ(Form->YJFrameOrder1->AnswerFrame(), Form->FrameAnswer1);
+    EXPECT_EQ(Form->FrameAnswer1->Parent(), Form->ts_OrderSpot);
+    EXPECT_EQ(Form->YJFrameOrder1->Parent(), Form->ts_OrderSpot);
+
+    // A page whose frame this module does not have says so when the trader opens it.
+    TRect second = Form->pc_Query->TabRect(1);
+    Input::Click(Form->pc_Query, (second.Left + second.Right) / 2, (second.Top + second.Bottom) / 2);
+    Application->ProcessMessages();
     ASSERT_FALSE(Errors.empty());
-    EXPECT_EQ(Errors.front(), "没有配置活动的Frame [TFrameAutoBack]...");
-    EXPECT_EQ(Host.Values["YJ.ActiveFrame"], "");
+    EXPECT_EQ(Errors.front(), "没有配置活动的Frame [TYJFrameMoney]...");
 }
 
 TEST_F(JQFormMainTest, AGuideFileThatCannotBeReadIsReportedAndTheWindowStillShows)
@@ -354,6 +365,7 @@ TEST_F(JQFormMainTest, SelectWareFindsTheTabOfTheFirstKindHoldingTheWare)
         SCOPED_TRACE(c.Ware);
         Form->SelectWare(c.Ware);
         EXPECT_EQ(Form->WareID(), c.Ware);
+        EXPECT_EQ(Form->YJFrameOrder1->WareID(), c.Ware);
         EXPECT_EQ(Form->tc_Market->TabIndex(), c.Tab);
         EXPECT_EQ(Form->pc_Market->ActivePage(), c.Tab == 0 ? Form->ts_Home : Form->ts_Quote);
     }
@@ -373,6 +385,10 @@ TEST_F(JQFormMainTest, TheModeButtonsSwitchTheModePagesTheirLooksAndTheQueryPage
     Application->ProcessMessages();
     EXPECT_EQ(Form->pc_Mode->ActivePage(), Form->ts_ModeEntrust);
     EXPECT_EQ(Form->pc_Order->ActivePage(), Form->ts_OrderEntrust);
+    EXPECT_EQ(Form->pc_Order->Height(), 80 - Form->FrameAnswer1->Height());
+    // A ware chosen now is for the entrusted-trade entry, not the listing bar.
+    Form->SelectWare("A001");
+    EXPECT_EQ(Form->YJFrameOrder1->WareID(), "B001");
     EXPECT_EQ(Form->pl_Btn_Spot->GradientColorStart(), entrustStart);
     EXPECT_EQ(Form->pl_Btn_Spot->Font()->Color(), entrustFont);
     EXPECT_EQ(Form->pl_Btn_Entrust->GradientColorStart(), spotStart);
@@ -390,6 +406,8 @@ TEST_F(JQFormMainTest, TheModeButtonsSwitchTheModePagesTheirLooksAndTheQueryPage
     EXPECT_EQ(Form->pc_Mode->ActivePage(), Form->ts_ModeSpot);
     EXPECT_EQ(Form->pc_Order->ActivePage(), Form->ts_OrderSpot);
     EXPECT_EQ(Form->pc_Order->Height(), 80);
+    // The listing bar takes the current ware on coming back.
+    EXPECT_EQ(Form->YJFrameOrder1->WareID(), "A001");
     EXPECT_EQ(Form->pl_Btn_Spot->GradientColorStart(), spotStart);
     EXPECT_EQ(QueryTabs(), SpotGroup);
 }
