@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #undef Screen
 
 namespace {
@@ -102,7 +103,7 @@ protected:
         fs::copy(EndToEnd::SourceDir() + "/Install", Run, fs::copy_options::recursive);
         fs::create_directories(Run + "Module");
         fs::copy_file(EndToEnd::BinaryDir() + "/Source/Quarlen.so", Run + "Module/Quarlen.so");
-        Market = std::make_unique<EndToEnd::TMarketProcess>(std::vector<std::string>{},
+        Market = std::make_unique<EndToEnd::TMarketProcess>(std::vector<std::string>{"--journal", Run + "journal.txt"},
                                                             std::vector<std::string>{"YJ_MARKET_PASSWORD=demo-password"});
         ASSERT_FALSE(Market->Address.empty()) << Market->Output();
     }
@@ -176,6 +177,42 @@ protected:
         ImageIO::SavePngFile(bitmap, EndToEnd::BinaryDir() + "/Tests/MainWindowDisplay-" + name + ".png");
     }
 
+    void ClickAt(Window window, int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(User, window, DefaultRootWindow(User), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(User, DefaultScreen(User), rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(User, 1, True, CurrentTime);
+        XTestFakeButtonEvent(User, 1, False, CurrentTime);
+        XSync(User, False);
+    }
+    void Keys(const std::vector<KeySym>& keys)
+    {
+        for (KeySym keysym : keys) {
+            KeyCode code = XKeysymToKeycode(User, keysym);
+            ASSERT_NE(code, 0) << "no key for " << keysym;
+            XTestFakeKeyEvent(User, code, True, CurrentTime);
+            XTestFakeKeyEvent(User, code, False, CurrentTime);
+        }
+        XSync(User, False);
+    }
+    // The picture once it has stopped changing: the same twice, 300 ms apart.
+    TPicture Settled(Window window)
+    {
+        TPicture last = ReadBack(window);
+        WaitFor(
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                TPicture now = ReadBack(window);
+                bool still = now == last;
+                last = std::move(now);
+                return still;
+            },
+            10s);
+        return last;
+    }
+
     // The left edges of the ware-kind tabs as the trader sees them: where a tab picture's first
     // column shows, on the first row it shows on.
     struct TTabEdge {
@@ -229,13 +266,7 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
     ASSERT_EQ(tabs.size(), 3u);
     EXPECT_TRUE(tabs[0].Current);
     EXPECT_FALSE(tabs[2].Current);
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(User, window, DefaultRootWindow(User), tabs[2].X + 12, tabs[2].Top + 15, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(User, DefaultScreen(User), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(User, 1, True, CurrentTime);
-    XTestFakeButtonEvent(User, 1, False, CurrentTime);
-    XSync(User, False);
+    ClickAt(window, tabs[2].X + 12, tabs[2].Top + 15);
 
     // The farm goods' tab becomes current, and the picture settles.
     ASSERT_TRUE(WaitFor(
@@ -246,16 +277,7 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
         },
         20s))
         << shown->Output();
-    TPicture settled;
-    WaitFor(
-        [&] {
-            std::this_thread::sleep_for(300ms);
-            settled = ReadBack(window);
-            bool still = settled == seen;
-            seen = settled;
-            return still;
-        },
-        10s);
+    seen = Settled(window);
     Save(seen, "clicked");
 
     // Ended as the time limit would end it, the host writes the window's own picture.
@@ -267,6 +289,46 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
     TPicture drawn = ReadPngFile(shownPath);
     EXPECT_EQ(Differences(seen, drawn), 0) << out;
     EXPECT_NE(Differences(seen, expectedStart), 0) << "the click changed nothing";
+}
+
+// The listing road from the keyboard: the ware's tab clicked, then the order bar typed into as
+// a trader does (the side box has the focus: right to the kind, down to the next kind, which
+// moves on to the price, left back and down again to "挂牌卖出", the price, right to the
+// quantity, Enter), the host's confirmation answered yes. The server
+// has the sell listing of 200 (whole lots) at 30.5 (within the ware's limits), and the order entry on the display is the one the host draws.
+TEST_F(MainWindowDisplayTest, ASellListingTypedOnTheDisplayReachesTheServerAndLooksAsDrawn)
+{
+    std::string shownPath = Run + "listed.png";
+    auto shown = Host({"--display", Server->Display(), "--snapshot", shownPath});
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindByTitle(MainCaption)) != 0; }, 30s)) << shown->Output();
+    std::vector<TTabEdge> tabs;
+    ASSERT_TRUE(WaitFor([&] { return (tabs = WareTabEdges(ReadBack(window))).size() == 3; }, 30s)) << shown->Output();
+    ClickAt(window, tabs[2].X + 12, tabs[2].Top + 15);
+    ASSERT_TRUE(WaitFor([&] { return EndToEnd::ReadFile(Run + "journal.txt").find(" 5424 WAREID=B001") != std::string::npos; }, 20s))
+        << shown->Output();
+    TPicture before = Settled(window);
+
+    Keys({XK_Right, XK_Down, XK_Left, XK_Down, XK_3, XK_0, XK_period, XK_5, XK_Right, XK_2, XK_0, XK_0, XK_Return});
+    ASSERT_TRUE(WaitFor([&] { return EndToEnd::ReadFile(Run + "journal.txt").find(" 5152 ") != std::string::npos; }, 20s))
+        << shown->Output();
+    TPicture listed = Settled(window);
+    Save(listed, "listed");
+    EXPECT_NE(Differences(listed, before), 0) << "the answer line did not change";
+
+    shown->Signal(SIGTERM);
+    ASSERT_EQ(shown->Wait(30000), 0) << shown->Output();
+    std::string out = shown->Output();
+    EXPECT_NE(out.find("[ask] "), std::string::npos) << out;
+    // Accepted: a refusal would have shown the host's error box.
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    std::string journal = EndToEnd::ReadFile(Run + "journal.txt");
+    std::size_t order = journal.find(" 5152 ");
+    ASSERT_NE(order, std::string::npos);
+    std::string line = journal.substr(order, journal.find('\n', order) - order);
+    for (const char* field : {"ISHANG=Y", "BUYORSAL=S", "WAREID=B001", "PRICE=3050", "ORDVOLUME=200"})
+        EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
+    EXPECT_EQ(Differences(listed, ReadPngFile(shownPath)), 0) << out;
 }
 
 } // namespace
