@@ -273,10 +273,10 @@ void TfrmJQFormMain::InitForm()
     HideTabs(pc_Order);
 
     FPictures.Load(GetParams()->Paths()->ModuleDir() + "Resource/");
-    tc_Market->OnDrawBackground = [this](TCustomTabControl* c, const TRect& strip, bool& handled) {
+    // The ware-kind bar is all tab strip; the query pages' strip lies above their pages.
+    tc_Market->OnDrawBackground = [this](TCustomTabControl* c, const TRect&, bool& handled) {
         FillWithPattern(*c->Canvas(), FPictures.WareBack, c->ClientRect());
         handled = !FPictures.WareBack.Empty();
-        (void)strip;
     };
     tc_Market->OnDrawTab = [this](TCustomTabControl* c, int i, const TRect& r, bool active) {
         DrawWareTab(c, i, r, active);
