@@ -967,10 +967,10 @@ TX11Presenter::TX11Presenter(const std::string& displayName, TOutput output) : F
             impl.Present(form);
     }
     try {
-        impl.StartWatching();
         impl.Selection = std::make_unique<TX11Selection>(impl.Dpy, 1500, [&impl] { impl.AfterRequests(); });
         impl.PreviousStore = TClipboard::InstallStore(impl.Selection.get());
         impl.Dialogs = std::make_unique<TDisplayDialogs>();
+        impl.StartWatching();
     } catch (...) {
         Presentation::SetListener(std::move(impl.PreviousListener));
         impl.Close();
