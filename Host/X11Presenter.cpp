@@ -784,8 +784,11 @@ struct TX11Presenter::TImpl {
             UINT message = e.button == Button1 ? WM_LBUTTONDOWN : e.button == Button2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
             bool taken = false;
             Guarded(control, [&] { taken = InputHooks::FilterMouse({message, nullptr, {e.x_root, e.y_root}}); });
-            if (taken)
+            if (taken) {
+                // Nor may it be the first half of a double click.
+                LastPressCounts = false;
                 return;
+            }
         }
         if (e.button == Button4 || e.button == Button5) {
             if (press)
