@@ -98,46 +98,106 @@ std::optional<std::string> TX11Selection::Fetch()
     return text;
 }
 
+namespace {
+
+struct TWanted {
+    Window Id;
+    Atom Property;
+};
+
+// A new value of our property (PropertyNotify), as the owner puts the pieces of an answer.
+Bool IsNewValue(Display*, XEvent* event, XPointer arg)
+{
+    const auto* wanted = reinterpret_cast<const TWanted*>(arg);
+    return event->type == PropertyNotify && event->xproperty.window == wanted->Id &&
+           event->xproperty.atom == wanted->Property && event->xproperty.state == PropertyNewValue;
+}
+
+Bool IsSelectionNotice(Display*, XEvent* event, XPointer arg)
+{
+    const auto* wanted = reinterpret_cast<const TWanted*>(arg);
+    return event->type == SelectionNotify && event->xselection.requestor == wanted->Id;
+}
+
+// Takes the first queued event the predicate wants, reading the connection until the deadline.
+bool WaitForEvent(Display* display, Bool (*wanted)(Display*, XEvent*, XPointer), TWanted& what,
+                  std::chrono::steady_clock::time_point deadline, XEvent& event)
+{
+    for (;;) {
+        if (XCheckIfEvent(display, &event, wanted, reinterpret_cast<XPointer>(&what)))
+            return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left.count())) > 0)
+            XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
+} // namespace
+
 // Asks the owner to put the selection as target into our property and waits for its notice.
+// A large answer comes in pieces (INCR): each piece is read and deleted, which asks for the
+// next, until an empty one; each piece has the whole wait again, and the whole is bounded.
 std::optional<std::string> TX11Selection::Convert(unsigned long target)
 {
     XDeleteProperty(FDisplay, FWindow, FProperty);
     XConvertSelection(FDisplay, FClipboard, target, FProperty, FWindow, FUserTime != 0 ? FUserTime : CurrentTime);
     XFlush(FDisplay);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWaitMs);
+    auto wait = std::chrono::milliseconds(FWaitMs);
+    TWanted what{FWindow, FProperty};
     XEvent notice{};
-    bool answered = false;
-    while (!answered) {
-        if (XCheckTypedWindowEvent(FDisplay, FWindow, SelectionNotify, &notice)) {
-            answered = true;
-            break;
+    if (!WaitForEvent(FDisplay, IsSelectionNotice, what, std::chrono::steady_clock::now() + wait, notice) ||
+        notice.xselection.property == None)
+        return std::nullopt;
+    Atom incr = XInternAtom(FDisplay, "INCR", False);
+    std::string bytes;
+    Atom pieceType = None;
+    bool pieces = false;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(FDisplay, FWindow, FProperty, 0, MaxReadLongs, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) != Success)
+            return std::nullopt;
+        std::string piece = data && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : std::string();
+        if (data)
+            XFree(data);
+        if (after != 0) {
+            XDeleteProperty(FDisplay, FWindow, FProperty);
+            return std::nullopt;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (!pieces && type == incr) {
+            // Deleting the property (done by the read) starts the pieces.
+            pieces = true;
+            XFlush(FDisplay);
+        } else if (!pieces) {
+            pieceType = type;
+            bytes = std::move(piece);
             break;
-        pollfd fd{ConnectionNumber(FDisplay), POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) > 0)
-            XEventsQueued(FDisplay, QueuedAfterReading);
+        } else if (type == None) {
+            // The notice of a value already read (the INCR itself): the next one follows.
+        } else if (count == 0) {
+            break;
+        } else {
+            pieceType = type;
+            if (bytes.size() + piece.size() > static_cast<std::size_t>(MaxReadLongs) * 4)
+                return std::nullopt;
+            bytes += piece;
+            XFlush(FDisplay);
+        }
+        XEvent next{};
+        if (!WaitForEvent(FDisplay, IsNewValue, what, std::chrono::steady_clock::now() + wait, next))
+            return std::nullopt;
     }
-    if (!answered || notice.xselection.property == None)
-        return std::nullopt;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(FDisplay, FWindow, FProperty, 0, MaxReadLongs, True, AnyPropertyType, &type, &format, &count,
-                           &after, &data) != Success)
-        return std::nullopt;
-    std::optional<std::string> text;
-    if (data && format == 8 && after == 0 && (type == FUtf8 || type == XA_STRING)) {
-        const char* bytes = reinterpret_cast<const char*>(data);
-        text = type == FUtf8 ? std::string(bytes, count) : X11Keys::Latin1ToUtf8(bytes, static_cast<int>(count));
-    }
-    if (data)
-        XFree(data);
-    if (after != 0)
-        XDeleteProperty(FDisplay, FWindow, FProperty);
-    return text;
+    if (pieceType == FUtf8)
+        return bytes;
+    if (pieceType == XA_STRING)
+        return X11Keys::Latin1ToUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    return std::nullopt;
 }
 
 void TX11Selection::Handle(XEvent& event)

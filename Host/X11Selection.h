@@ -14,7 +14,8 @@ union _XEvent;
 // Copying takes ownership through a window of the selection's own and keeps the text; while it
 // owns the selection it answers TARGETS, UTF8_STRING and STRING (Latin-1, '?' for what it
 // cannot hold). Pasting asks the owner for UTF8_STRING (then STRING) and waits a bounded time
-// for the answer: an owner that never answers, or answers in pieces (INCR), gives no text.
+// for the answer, read whole or in pieces (INCR, each piece with the same wait, at most 16 MB):
+// an owner that never answers gives no text.
 // When the selection is ours, text comes from here without asking the display. Everything runs
 // on the UI thread on the connection the presenter owns.
 class TX11Selection : public TClipboardStore {

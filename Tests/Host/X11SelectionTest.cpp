@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -26,8 +27,11 @@ public:
     explicit TSelectionPeer(const std::string& display) : FName(display) {}
     ~TSelectionPeer() { Stop(); }
 
-    // Takes the selection and, when answer, serves its text as UTF8_STRING until stopped.
-    void Own(const std::string& text, bool answer)
+    enum class TAnswer { Whole, Never, InPieces };
+
+    // Takes the selection and serves its text as UTF8_STRING until stopped: whole, never, or
+    // in pieces of 1000 bytes (INCR), each put when the reader deleted the one before.
+    void Own(const std::string& text, TAnswer answer)
     {
         Start([this, text, answer](Display* d, Window w) {
             Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
@@ -39,7 +43,7 @@ public:
                 XEvent e;
                 if (!Next(d, e, 50))
                     continue;
-                if (e.type != SelectionRequest || !answer)
+                if (e.type != SelectionRequest || answer == TAnswer::Never)
                     continue;
                 XSelectionRequestEvent& r = e.xselectionrequest;
                 XSelectionEvent reply{};
@@ -49,13 +53,32 @@ public:
                 reply.target = r.target;
                 reply.time = r.time;
                 reply.property = None;
-                if (r.target == utf8) {
+                bool pieces = r.target == utf8 && answer == TAnswer::InPieces;
+                if (pieces) {
+                    XSelectInput(d, r.requestor, PropertyChangeMask);
+                    long size = static_cast<long>(text.size());
+                    XChangeProperty(d, r.requestor, r.property, XInternAtom(d, "INCR", False), 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(&size), 1);
+                    reply.property = r.property;
+                } else if (r.target == utf8) {
                     XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
                     reply.property = r.property;
                 }
                 XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
                 XFlush(d);
+                for (std::size_t sent = 0; pieces && !FStop;) {
+                    XEvent p;
+                    if (!Next(d, p, 50) || p.type != PropertyNotify || p.xproperty.window != r.requestor ||
+                        p.xproperty.atom != r.property || p.xproperty.state != PropertyDelete)
+                        continue;
+                    std::size_t length = std::min<std::size_t>(1000, text.size() - sent);
+                    XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text.data() + sent), static_cast<int>(length));
+                    XFlush(d);
+                    sent += length;
+                    pieces = length != 0;
+                }
             }
         });
     }
@@ -216,7 +239,7 @@ TEST_F(X11SelectionTest, CopiedTextIsServedToAnotherProgramInEachTextType)
 TEST_F(X11SelectionTest, CtrlVPastesTheTextAnotherProgramOwns)
 {
     Clipboard().SetAsText("ours");
-    Peer->Own("卖出 88", true);
+    Peer->Own("卖出 88", TSelectionPeer::TAnswer::Whole);
     ASSERT_TRUE(WaitReady());
     form = TForm::Create(nullptr);
     form->SetCaption("Paste");
@@ -234,7 +257,7 @@ TEST_F(X11SelectionTest, CtrlVPastesTheTextAnotherProgramOwns)
 
 TEST_F(X11SelectionTest, AnOwnerThatNeverAnswersGivesNoTextAfterABoundedWait)
 {
-    Peer->Own("never sent", false);
+    Peer->Own("never sent", TSelectionPeer::TAnswer::Never);
     ASSERT_TRUE(WaitReady());
     // A connection and wait of the test's own, so the wait is short.
     Display* own = XOpenDisplay(Server->Display().c_str());
@@ -245,12 +268,22 @@ TEST_F(X11SelectionTest, AnOwnerThatNeverAnswersGivesNoTextAfterABoundedWait)
         EXPECT_EQ(selection.Text(), "");
         // And an answering owner through the same store, once the answer kept for the paste
         // is dropped, as the presenter drops it when it handles the next events.
-        Peer->Own("à la carte", true);
+        Peer->Own("à la carte", TSelectionPeer::TAnswer::Whole);
         ASSERT_TRUE(WaitReady());
         selection.Forget();
         EXPECT_EQ(selection.Text(), "à la carte");
     }
     XCloseDisplay(own);
+}
+
+TEST_F(X11SelectionTest, ALargeTextSentInPiecesPastesWhole)
+{
+    std::string text;
+    for (int i = 0; text.size() < 4500; ++i)
+        text += "第" + std::to_string(i) + "行 ";
+    Peer->Own(text, TSelectionPeer::TAnswer::InPieces);
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(Clipboard().AsText(), text);
 }
 
 TEST_F(X11SelectionTest, TheLastCopyStaysOnTheClipboardWhenThePresenterGoes)
