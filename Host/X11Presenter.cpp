@@ -777,8 +777,9 @@ struct TX11Presenter::TImpl {
         TWinControl* control = w.Control;
         TPoint p = ClientPoint(w, e.x, e.y);
         TShiftState shift = X11Keys::ShiftState(e.state);
-        // A press the grab brought from outside every window of the program: an open menu
-        // closes on it; a window holding the capture (a drop-down list) takes it as its own.
+        // A press the grab brought from outside every window of the program: the input
+        // filters see it with no target (an open menu closes on it); else it goes to the
+        // window as any press does.
         if (press && !w.Managed && (e.x < 0 || e.y < 0 || e.x >= w.Geometry.Width() || e.y >= w.Geometry.Height()) &&
             e.button >= Button1 && e.button <= Button3) {
             UINT message = e.button == Button1 ? WM_LBUTTONDOWN : e.button == Button2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
