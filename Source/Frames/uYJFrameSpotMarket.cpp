@@ -1,7 +1,7 @@
 #include "Source/Frames/uYJFrameSpotMarket.h"
 
 #include <algorithm>
-#include <span>
+#include <initializer_list>
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/FloatFormat.h"
@@ -11,8 +11,8 @@
 #include "Platform/Base/StringList.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Data/DataSet.h"
-#include "Platform/Data/MemTable.h"
 #include "Platform/VCL/Forms.h"
+#include "Source/Frames/uYJFrameSpotMarketLook.h"
 #include "Source/Units/uCommon.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uJQMarketDataBase.h"
@@ -20,7 +20,6 @@
 #include "Source/Units/uShare.h"
 #include "Source/Units/uTradeInstances.h"
 #include "Source/Units/uXMLGrid.h"
-#include "Source/Frames/uYJFrameSpotMarketLook.h"
 
 using namespace YJSpotMarket::Look;
 
@@ -35,7 +34,6 @@ constexpr LPARAM fcSellDynamic = 25622;
 
 constexpr char RecordSeparator = '\x06';
 constexpr char FieldSeparator = '\x01';
-
 
 std::string FormatValue(const std::string& text, const char* pattern)
 {

@@ -231,7 +231,6 @@ void TYJFrameSpotMarket::CreateQueuePanel()
     lv_OrderList->SetShowColumnHeaders(false);
     lv_OrderList->SetRowSelect(true);
     lv_OrderList->SetReadOnly(true);
-    lv_OrderList->SetHideSelection(false);
     lv_OrderList->SetColor(QueueBack);
     lv_OrderList->SetParentFont(false);
     lv_OrderList->Font()->SetHeight(-12);

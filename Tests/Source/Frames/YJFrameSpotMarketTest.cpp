@@ -221,7 +221,8 @@ TEST_F(YJFrameSpotMarketTest, PricesAndQuantitiesFormatTwoDecimalsAndWholeOrADas
     };
     const Case cases[] = {{"", Dash, Dash},         {"abc", Dash, Dash},        {"0", Dash, Dash},
                           {"0.00", Dash, Dash},     {" 12.3 ", "12.30", "12"}, {"5120", "5120.00", "5120"},
-                          {"4650.456", "4650.46", "4650"}, {"-3.5", "-3.50", "-4"}, {"150.7", "150.70", "151"}};
+                          {"4650.456", "4650.46", "4650"}, {"-3.5", "-3.50", "-4"}, {"150.7", "150.70", "151"},
+                          {"1e3", "1000.00", "1000"}, {"NaN", Dash, Dash}, {"12,5", Dash, Dash}};
     for (const auto& c : cases) {
         EXPECT_EQ(FormatPrice(c.Text), c.Price) << c.Text;
         EXPECT_EQ(FormatQuantity(c.Text), c.Quantity) << c.Text;
@@ -652,7 +653,8 @@ TEST_F(YJFrameSpotMarketTest, QueueRowsAreDrawnInTheirColumnsWithTheSelectionSha
     TListView* list = Frame->lv_OrderList;
     ASSERT_EQ(list->Items()->Count(), 2);
     list->Items()->Item(1)->SubItems()->SetStrings(1, "ab");
-    list->SetSelected(list->Items()->Item(1));
+    Input::Click(list, 20, list->Items()->Item(1)->DisplayRect().Top + 2);
+    ASSERT_EQ(list->Selected(), list->Items()->Item(1));
     const TBitmap& shot = Shot();
     const TRect area = AreaOf(list);
     const TRect first = list->Items()->Item(0)->DisplayRect();
