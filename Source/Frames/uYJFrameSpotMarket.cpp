@@ -140,7 +140,10 @@ void TYJFrameSpotMarket::InitFrame()
     pl_WareInfo->SetWidth(workArea * 25 / 100);
     FitCaptionWidths(pl_BMarket);
     FitCaptionWidths(pl_SMarket);
-
+    // An owner may set an inline frame up again: the queries, feeds, records and the captions
+    // as loaded stay those of the first time.
+    if (FQueueQuery)
+        return;
     FQueueQuery = TDataBase::Create<TQueryPacket>(fcQueue);
     FBuyRecords.clear();
     FSellRecords.clear();

@@ -184,8 +184,8 @@ private:
     // shown: then the side's queue may be chosen.
     bool MayChooseQueue(bool sell) const;
     void ChooseQueue(bool sell);
-    // The body of a feed's packet when the feed took a new one since the last notice; "" for
-    // the notice of a refused packet, which leaves the records as they are.
+    // The body of the feed's kept packet when the feed accepted a new one since it was last
+    // read; false for the notice of a refused packet, which leaves the records as they are.
     bool TakeFeedBody(TJQMarketDataBase& feed, std::uint64_t& seen, std::string& body) const;
     void PressLabel(TLabel* label);
     void ReleaseLabel(TLabel* label);

@@ -205,13 +205,33 @@ TEST_F(YJFrameSpotMarketTest, TheLayoutFollowsTheWorkAreaLeftToRight)
     // Each feed is subscribed once the frame owns it.
     for (int code : {25618, 25621, 25619, 25622})
         EXPECT_EQ(Market.Push(*Packet(static_cast<std::uint16_t>(code), "")), 1) << code;
-    // The panels paint themselves whole: no background erase.
+    // The panels paint themselves whole: no background erase. They are the pack's panels by name.
+    EXPECT_EQ(Frame->pl_OrderList->ClassName(), "TRzPanel");
+    EXPECT_NE(dynamic_cast<::TRzPanel*>(Frame->pl_OrderList), nullptr);
     TBitmap back;
     back.SetSize(8, 8);
     back.Canvas()->Brush()->SetColor(clRed);
     back.Canvas()->FillRect({0, 0, 8, 8});
     EXPECT_EQ(Frame->pl_OrderList->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(back.Canvas()), 0), 1);
     EXPECT_EQ(ColorToRGB(back.Pixel(3, 3)), ColorToRGB(clRed));
+}
+
+// The main window sets its inline frames up itself, perhaps more than once.
+TEST_F(YJFrameSpotMarketTest, ASecondSetUpKeepsTheFeedsRecordsAndCaptions)
+{
+    auto* inline_ = TYJFrameSpotMarket::Create(&Form);
+    inline_->SetParent(&Form);
+    inline_->InitOnce();
+    inline_->SetWare("A001");
+    Feed(25618, Record({{"WAREID", "A001"}, {"BP1", "5110"}}));
+    ASSERT_EQ(inline_->bt_Buy->Caption(), "挂买价 5110.00");
+    TQueryPacket* queue = inline_->QueueQuery();
+    inline_->InitOnce();
+    EXPECT_EQ(inline_->QueueQuery(), queue);
+    EXPECT_EQ(inline_->BuyCaption(), "挂买价");
+    EXPECT_NE(inline_->BuyRecord("A001"), "");
+    Feed(25621, Record({{"WAREID", "A001"}, {"BP1", "5120"}}));
+    EXPECT_EQ(inline_->bt_Buy->Caption(), "挂买价 5120.00");
 }
 
 TEST_F(YJFrameSpotMarketTest, PricesAndQuantitiesFormatTwoDecimalsAndWholeOrADash)
