@@ -287,12 +287,11 @@ void TYJFrameSpotMarket::CreateDepthPanel()
         auto& prices = sell ? lb_SalePrice : lb_BuyPrice;
         auto& nums = sell ? lb_SaleNum : lb_BuyNum;
         const auto& levels = sell ? SellLevels : BuyLevels;
-        for (int row_i = 0; row_i < 5; ++row_i) {
-            const int level = sell ? 4 - row_i : row_i;
-            auto [p, q] = row((row_i + 1) * DepthRowHeight, std::to_string(level + 1), levels[static_cast<std::size_t>(level)],
-                              "--", "--", clSilver);
-            prices[static_cast<std::size_t>(level)] = p;
-            nums[static_cast<std::size_t>(level)] = q;
+        for (int line = 1; line <= 5; ++line) {
+            const auto level = static_cast<std::size_t>(sell ? 5 - line : line - 1);
+            auto [p, q] = row(line * DepthRowHeight, std::to_string(level + 1), levels[level], "--", "--", clSilver);
+            prices[level] = p;
+            nums[level] = q;
         }
         return panel;
     };
