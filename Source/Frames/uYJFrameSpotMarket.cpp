@@ -467,8 +467,11 @@ void TYJFrameSpotMarket::lv_OrderListClick(TObject*)
     if (!item)
         return;
     const TBSQueueItem* order = item->DataAs<TBSQueueItem>();
-    if (order && OnQueueItemClick)
-        OnQueueItemClick(order);
+    if (!order || !OnQueueItemClick)
+        return;
+    // A copy: the handler may change the mode, which empties the list and frees its records.
+    const TBSQueueItem picked = *order;
+    OnQueueItemClick(&picked);
 }
 
 void TYJFrameSpotMarket::lv_OrderListCustomDrawItem(TCustomListView* sender, TListItem* item, TCustomDrawState state,

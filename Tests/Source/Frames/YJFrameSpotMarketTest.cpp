@@ -474,10 +474,17 @@ TEST_F(YJFrameSpotMarketTest, TheQueueListsTheAnswerWithItsGoodsAndHandsOverTheP
     // The goods list's own cursor stays where it was.
     EXPECT_EQ(GlobalQueryPacket->GetDataSet()->RecNo(), 1);
 
+    // The order entry switches to picking when an order is picked, which empties the list
+    // under the record it is reading.
     Picked.clear();
+    Frame->OnQueueItemClick = [this](const TBSQueueItem* item) {
+        Frame->SetTradeMode("A001", "Z", "B");
+        Picked.push_back(item ? item->ORDNO + " " + item->FIRMID : std::string("nil"));
+    };
     const TRect row = items->Item(1)->DisplayRect();
     Input::Click(Frame->lv_OrderList, 20, row.Top + 2);
-    EXPECT_EQ(Picked, std::vector<std::string>{"0000103"});
+    EXPECT_EQ(Picked, std::vector<std::string>{"0000103 F0003"});
+    EXPECT_EQ(items->Count(), 0);
 
     // Sent after an accepted order: the list empties, the side stays.
     Frame->ClearQueue();
