@@ -230,10 +230,14 @@ bool TYJFrameSpotMarket::TakeFeedBody(TJQMarketDataBase& feed, std::uint64_t& se
 
 void TYJFrameSpotMarket::WndProc(TMessage& message)
 {
-    if (message.Msg != WM_MODULE_NOTIFY) {
+    if (message.Msg == WM_MODULE_NOTIFY)
+        WMModuleNotify(message);
+    else
         TJQFrameBase::WndProc(message);
-        return;
-    }
+}
+
+void TYJFrameSpotMarket::WMModuleNotify(TMessage& message)
+{
     std::string body;
     switch (message.LParam) {
     case fcWareInfo:

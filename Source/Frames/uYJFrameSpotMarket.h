@@ -35,6 +35,9 @@ class TRzPanel : public ::TRzPanel {
 public:
     explicit TRzPanel(TComponent* owner) : ::TRzPanel(owner) {}
 
+    // WM_MODULE_NOTIFY by its code: 5424 and 5444 answers, the four feeds; others are ignored.
+    void WMModuleNotify(TMessage& message);
+
 protected:
     void WndProc(TMessage& message) override;
 };
@@ -167,6 +170,9 @@ public:
     void lb_SaleMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     void lb_BuyMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     void lb_BuyMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+
+    // WM_MODULE_NOTIFY by its code: 5424 and 5444 answers, the four feeds; others are ignored.
+    void WMModuleNotify(TMessage& message);
 
 protected:
     void WndProc(TMessage& message) override;
