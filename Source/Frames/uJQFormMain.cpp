@@ -6,6 +6,7 @@
 #include "Source/Frames/uFrameAnswer.h"
 #include "Source/Frames/uFrameLaunch.h"
 #include "Source/Frames/uYJFrameOrder.h"
+#include "Source/Frames/uYJFrameSpotMarket.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uJQQueryDataBase.h"
 #include "Source/Units/uModuleFrame.h"
@@ -176,6 +177,10 @@ void TfrmJQFormMain::BuildLayout()
     pc_Mode->SetColor(WindowColor);
     ts_ModeSpot = MakePage(this, pc_Mode, "ts_ModeSpot", "挂牌");
     ts_ModeEntrust = MakePage(this, pc_Mode, "ts_ModeEntrust", "委托受托");
+    YJSpotMarket = TYJFrameSpotMarket::Create(this);
+    YJSpotMarket->SetName("YJSpotMarket");
+    YJSpotMarket->SetParent(ts_ModeSpot);
+    YJSpotMarket->SetAlign(alClient);
 
     // The lower pane: the query pages of the guide file.
     pc_Query = Make<TRzPageControl>(this, Splitter->LowerRight(), "pc_Query");
@@ -340,6 +345,8 @@ void TfrmJQFormMain::FirstShow()
     FHomePercent = Splitter->Percent();
 
     // The inline frames' one-time set-up, and what they are given.
+    YJSpotMarket->InitOnce();
+    YJSpotMarket->SetNotifyWindow(Handle());
     YJFrameOrder1->InitOnce();
     YJFrameOrder1->SetAnswerFrame(FrameAnswer1);
 

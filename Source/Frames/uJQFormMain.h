@@ -20,6 +20,7 @@ class TModuleMesseage;
 class TQueryPacket;
 class TStringList;
 class TYJFrameOrder;
+class TYJFrameSpotMarket;
 
 // The ware kinds of the ware-list answer (5425), in answer order: each kind with its wares
 // (WAREID, WARENAME) in answer order. Only rows of WARETYPE "8" count.
@@ -128,6 +129,7 @@ public:
     TRzTabSheet* ts_Quote = nullptr;
     TRzPageControl* pc_Mode = nullptr;
     TRzTabSheet* ts_ModeSpot = nullptr;
+    TYJFrameSpotMarket* YJSpotMarket = nullptr;
     TRzTabSheet* ts_ModeEntrust = nullptr;
     TPanel* pl_ModeButtons = nullptr;
     TQelPanel* pl_Btn_Spot = nullptr;
@@ -181,6 +183,8 @@ private:
     template <class F>
     void Launch(F call);
     void SelectTabByWindow(int index);
+    // The listing panel and the order bar, each told what the other does.
+    void ConnectListingToOrderBar();
     void DrawWareTab(TCustomTabControl* control, int index, const TRect& rect, bool active);
     void DrawQueryTab(TCustomTabControl* control, int index, const TRect& rect, bool active);
 

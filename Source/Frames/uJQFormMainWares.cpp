@@ -7,6 +7,7 @@
 #include "Platform/VCL/SystemMetrics.h"
 #include "Source/Frames/uJQFormMain.h"
 #include "Source/Frames/uYJFrameOrder.h"
+#include "Source/Frames/uYJFrameSpotMarket.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uXMLGrid.h"
 #include "Source/Units/uTradeInstances.h"
@@ -164,6 +165,8 @@ void TfrmJQFormMain::tc_MarketChange(TObject*)
         {
             TFlagScope pages(FChangingPages);
             if (index != 0) {
+                YJSpotMarket->lv_OrderList->SetVisible(false);
+                ConnectListingToOrderBar();
                 pc_Market->SetActivePage(ts_Quote);
                 Splitter->SetPosition(QuotePagePosition);
                 SetMode(pc_Mode->ActivePageIndex());
@@ -189,6 +192,20 @@ void TfrmJQFormMain::tc_MarketChange(TObject*)
     LockWindowUpdate(0);
 }
 
+void TfrmJQFormMain::ConnectListingToOrderBar()
+{
+    TYJFrameOrder* order = YJFrameOrder1;
+    TYJFrameSpotMarket* listing = YJSpotMarket;
+    listing->OnQueueItemClick = [order](const TBSQueueItem* item) { order->FillFromQueueItem(item); };
+    listing->OnBestPriceChange = [order](const std::string& wareID, const std::string& side, const std::string& price) {
+        order->BestPriceChanged(wareID, side, price);
+    };
+    order->OnTradeModeChange = [listing](const std::string& wareID, const std::string& kind, const std::string& side) {
+        listing->SetTradeMode(wareID, kind, side);
+    };
+    order->OnOrderSent = [listing](TObject*) { listing->ClearQueue(); };
+}
+
 void TfrmJQFormMain::pc_MarketChange(TObject*)
 {
     // The window switches these pages itself while it follows the tab bar.
@@ -200,6 +217,7 @@ void TfrmJQFormMain::pc_MarketChange(TObject*)
 void TfrmJQFormMain::SelectWare(const std::string& wareID)
 {
     FWareID = wareID;
+    YJSpotMarket->SetWare(wareID);
     SelectTabByWindow(FWareKinds.KindOfWare(wareID) + 1);
     // The entrusted-trade order entry takes the ware on its own page.
     if (pc_Mode->ActivePage() != ts_ModeEntrust)

@@ -27,6 +27,7 @@
 #include "Source/Frames/uJQFormMain.h"
 #include "Source/Units/uModuleFrame.h"
 #include "Source/Units/uShare.h"
+#include "Source/Units/uSocketPacket.h"
 #include "Source/Units/uTradeInstances.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
 #include "Tests/Support/FakeModuleHost.h"
@@ -150,6 +151,19 @@ protected:
             out.push_back(Trim(Form->pc_Query->ShownTabCaption(i)));
         return out;
     }
+    // Every answer and push the server sent before now has come and is handled: the server
+    // answers a connection's requests in order, so an echo through each channel comes after
+    // them.
+    void Settle()
+    {
+        for (TTcpChannel* channel : {Trade.get(), Market.get()}) {
+            TSocketPacket echo(0, 4);
+            echo.SetBodyText("settle");
+            TSocketPacket answer;
+            ASSERT_EQ(channel->Request(echo, &answer), 1) << channel->GetLastError();
+        }
+        Application->ProcessMessages();
+    }
     void ClickTab(int index)
     {
         TRect r = Form->tc_Market->TabRect(index);
@@ -219,6 +233,7 @@ TEST_F(MainWindowEndToEndTest, TheServersWareKindsStateAndTheGuideFilesPagesMake
     ASSERT_TRUE(PumpUntil([this] { return Form->lb_TradeState->Caption() != "开市"; }));
     EXPECT_EQ(Form->lb_TradeState->Font()->Color(), StateOffColor);
     EXPECT_EQ(Form->lb_SetState->Font()->Color(), StateOffColor);
+    Settle();
     ExpectLooksLikeGolden("MainWindow-start");
 
     // The market opens: the same record in the host's memory, read again.
@@ -244,6 +259,7 @@ TEST_F(MainWindowEndToEndTest, TheServersWareKindsStateAndTheGuideFilesPagesMake
     EXPECT_EQ(Form->WareID(), "B001");
     EXPECT_TRUE(Form->pc_Order->Visible());
     EXPECT_EQ(QueryTabs().size(), 8u);
+    Settle();
     ExpectLooksLikeGolden("MainWindow-ware");
 
     // Esc: the first tab and the home page's splitter percentage again.

@@ -294,7 +294,7 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
 // The listing road from the keyboard: the ware's tab clicked, then the order bar typed into as
 // a trader does (the side box has the focus: right to the kind, down to the next kind, which
 // moves on to the price, left back and down again to "挂牌卖出", the price, right to the
-// quantity, Enter), the host's confirmation answered yes. The server
+// quantity, Enter), and the host's confirmation box on the display answered with Enter. The server
 // has the sell listing of 200 (whole lots) at 30.5 (within the ware's limits), and the order entry on the display is the one the host draws.
 TEST_F(MainWindowDisplayTest, ASellListingTypedOnTheDisplayReachesTheServerAndLooksAsDrawn)
 {
@@ -310,6 +310,11 @@ TEST_F(MainWindowDisplayTest, ASellListingTypedOnTheDisplayReachesTheServerAndLo
     TPicture before = Settled(window);
 
     Keys({XK_Right, XK_Down, XK_Left, XK_Down, XK_3, XK_0, XK_period, XK_5, XK_Right, XK_2, XK_0, XK_0, XK_Return});
+    // The host asks in a box of its own on the display; Enter takes its default button, yes.
+    Window box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindByTitle("确认")) != 0; }, 20s)) << shown->Output();
+    Settled(box);
+    Keys({XK_Return});
     ASSERT_TRUE(WaitFor([&] { return EndToEnd::ReadFile(Run + "journal.txt").find(" 5152 ") != std::string::npos; }, 20s))
         << shown->Output();
     TPicture listed = Settled(window);
@@ -320,6 +325,7 @@ TEST_F(MainWindowDisplayTest, ASellListingTypedOnTheDisplayReachesTheServerAndLo
     ASSERT_EQ(shown->Wait(30000), 0) << shown->Output();
     std::string out = shown->Output();
     EXPECT_NE(out.find("[ask] "), std::string::npos) << out;
+    EXPECT_NE(out.find(" -> 1\n"), std::string::npos) << out;
     // Accepted: a refusal would have shown the host's error box.
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     std::string journal = EndToEnd::ReadFile(Run + "journal.txt");

@@ -17,6 +17,7 @@
 #include "Source/Frames/uFrameAnswer.h"
 #include "Source/Frames/uFrameLaunch.h"
 #include "Source/Frames/uYJFrameOrder.h"
+#include "Source/Frames/uYJFrameSpotMarket.h"
 #include "Source/Units/uCustomPacket.h"
 #include "Source/Units/uJQQueryDataBase.h"
 #include "Source/Units/uModuleCodes.h"
@@ -297,6 +298,10 @@ TEST_F(JQFormMainTest, AKindOfOneWareChoosesItAndShowsTheQuotePageWithTheOrderBa
     EXPECT_EQ(Form->Splitter->Position(), 410);
     // Listing mode: the pages of the spot group.
     EXPECT_EQ(QueryTabs(), SpotGroup);
+    // The listing panel shows the ware, its queue hidden until the trader asks for one.
+    EXPECT_EQ(Form->YJSpotMarket->CurrentWare(), "B001");
+    EXPECT_EQ(Form->YJSpotMarket->Parent(), Form->ts_ModeSpot);
+    EXPECT_FALSE(Form->YJSpotMarket->lv_OrderList->Visible());
     // The tab bar stays at the bottom, the order bar that has just appeared above it.
     EXPECT_EQ(Form->pc_Order->Top() + Form->pc_Order->Height(), Form->pl_Tab->Top());
     EXPECT_EQ(Form->pl_Tab->Top() + Form->pl_Tab->Height(), Form->Splitter->UpperLeft()->ClientHeight());
@@ -328,6 +333,32 @@ TEST_F(JQFormMainTest, AKindOfSeveralWaresKeepsTheTabAndOpensItsWareMenuAboveIt)
     ClickTab(1);
     EXPECT_EQ(MenuItems(), (Lines{"阴极铜=A001", "锌锭=A002"}));
     EXPECT_EQ(Form->tc_Market->TabIndex(), 1);
+}
+
+TEST_F(JQFormMainTest, OnTheQuotePageTheListingPanelAndTheOrderBarTellEachOther)
+{
+    MakeShown();
+    Answer();
+    ClickTab(2);
+    TYJFrameOrder* order = Form->YJFrameOrder1;
+    TYJFrameSpotMarket* listing = Form->YJSpotMarket;
+    ASSERT_TRUE(listing->OnQueueItemClick && listing->OnBestPriceChange);
+    ASSERT_TRUE(order->OnTradeModeChange && order->OnOrderSent);
+
+    // The order bar picks to buy: the listing panel offers the sell queue, which it shows.
+    order->OnTradeModeChange("B001", "Z", "B");
+    listing->bt_SaleClick(listing->bt_Sale);
+    EXPECT_EQ(listing->QueueSide(), "S");
+    EXPECT_TRUE(listing->lv_OrderList->Visible());
+    // A listed order picked from the queue fills the order bar.
+    TBSQueueItem item{"B001", "", "20260305", "000123", "F0009", "S", "30.50", "200"};
+    listing->OnQueueItemClick(&item);
+    EXPECT_EQ(order->lb_FirmID->Caption(), "F0009");
+    EXPECT_EQ(order->Mode(), YJModePicking);
+    // An accepted order empties the queue.
+    listing->lv_OrderList->Items()->Add()->SetCaption("F0009");
+    order->OnOrderSent(order);
+    EXPECT_EQ(listing->lv_OrderList->Items()->Count(), 0);
 }
 
 TEST_F(JQFormMainTest, EscGoesBackToTheFirstTabAndTheHomePagesSplitterPercent)
