@@ -180,8 +180,8 @@ void TfrmJQFormMain::tc_MarketChange(TObject*)
         HScrollBar->SetVisible(!pc_Order->Visible());
         Splitter->SetLockBar(index != 0);
         if (!orderBarShown && pc_Order->Visible()) {
-            // Bottom-aligned controls stack in the order of their places: the tab bar goes
-            // below the order bar again.
+            // A bottom-aligned control that appears takes the bottom place; the tab bar is
+            // aligned again so that it keeps it, with the order bar above it.
             pl_Tab->SetTop(pc_Order->Top() + pc_Order->Height());
             pl_Tab->SetAlign(alBottom);
         }
