@@ -4,6 +4,7 @@
 
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/SystemMetrics.h"
 
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
@@ -151,6 +152,8 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), FItems
 TCustomComboBox::~TCustomComboBox()
 {
     Destroying();
+    if (FOutsideHook)
+        InputHooks::RemoveMouseHook(FOutsideHook);
     if (FEdit)
         FEdit->Free();
     FEdit = nullptr;
@@ -256,9 +259,30 @@ void TCustomComboBox::SetDroppedDown(bool value)
     FList->SetHotIndex(FItemIndex);
     FList->Show();
     FList->Invalidate();
+    if (!FOutsideHook)
+        FOutsideHook = InputHooks::AddMouseHook(
+            [this](const InputHooks::TMouseHookInfo& info) { return PressOutside(info.Message, info.Target); });
     if (FEdit)
         FEdit->Invalidate();
     Invalidate();
+}
+
+bool TCustomComboBox::PressOutside(UINT message, TControl* target)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+        break;
+    default:
+        return false;
+    }
+    for (TControl* c = target; c; c = c->Parent())
+        if (c == this || c == FList)
+            return false;
+    CloseList(false);
+    // A press on another control of the program goes on to it; one outside the program
+    // (reported without a target while the list holds the pointer) only closed the list.
+    return target == nullptr;
 }
 
 void TCustomComboBox::CloseList(bool accept)
@@ -266,6 +290,9 @@ void TCustomComboBox::CloseList(bool accept)
     if (!DroppedDown())
         return;
     Notify(accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (FOutsideHook)
+        InputHooks::RemoveMouseHook(FOutsideHook);
+    FOutsideHook = 0;
     FList->Hide();
     if (FEdit)
         FEdit->Invalidate();
