@@ -6,29 +6,14 @@
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/SystemMetrics.h"
+#include "Platform/VCL/TextEditing.h"
 
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
                                   {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
 
 namespace {
 
-constexpr int EdgeWidth = 2;
-
-void SunkenEdge(TCanvas& dc, TRect r)
-{
-    dc.Brush()->SetStyle(bsSolid);
-    auto ring = [&](TColor topLeft, TColor bottomRight) {
-        dc.Brush()->SetColor(topLeft);
-        dc.FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
-        dc.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-        dc.Brush()->SetColor(bottomRight);
-        dc.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-        dc.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
-        r = InflateRect(r, -1, -1);
-    };
-    ring(clBtnShadow, clBtnHighlight);
-    ring(cl3DDkShadow, clBtnFace);
-}
+constexpr int EdgeWidth = TextEditing::SunkenEdgeWidth;
 
 // A raised button face with a small downward arrow in its middle.
 void DropButton(TCanvas& dc, const TRect& r, bool pressed, bool enabled)
@@ -474,7 +459,7 @@ void TCustomComboBox::DrawItemOn(TCanvas& dc, int index, const TRect& rect, TOwn
 
 void TCustomComboBox::PaintWindow(TCanvas& dc)
 {
-    SunkenEdge(dc, ClientRect());
+    TextEditing::DrawSunkenEdge(dc, ClientRect());
     if (FStyle != csSimple)
         DropButton(dc, ButtonArea(), DroppedDown(), Enabled());
     if (FEdit)
