@@ -184,13 +184,16 @@ protected:
 
 TEST_P(DataGridEndToEndTest, TheDealListIsFormattedFilledDrawnSortedSavedAndExported)
 {
-    // Formatted from the installation's layout.
-    ASSERT_EQ(View->ColumnCount(), 12);
+    // Formatted from the installation's layout; the last four columns, which the closing of a
+    // day's deal reads, are hidden until the trader shows them.
+    ASSERT_EQ(View->ColumnCount(), 16);
+    for (int i = 12; i < 16; ++i)
+        EXPECT_FALSE(View->Columns(i)->Visible()) << View->Columns(i)->Caption();
     EXPECT_EQ(View->Columns(4)->PropertiesKind(), TcxEditKind::ImageComboBox);
     EXPECT_EQ(View->Columns(5)->PropertiesKind(), TcxEditKind::CalcEdit);
     EXPECT_EQ(Grid->LookAndFeel.Kind, lfUltraFlat);
     EXPECT_TRUE(View->OptionsView.Footer);
-    ASSERT_EQ(Formatter->DataSet()->FieldCount(), 12);
+    ASSERT_EQ(Formatter->DataSet()->FieldCount(), 16);
 
     // Filled over TCP.
     Query();
