@@ -392,7 +392,9 @@ TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* 
     params.Apply(view.Styles.Content);
     params.Apply(row % 2 == 0 ? view.Styles.ContentEven : view.Styles.ContentOdd);
     params.Apply(column->Styles.Content);
-    if (selected && row == view.DataController()->FocusedRowIndex()) {
+    const bool focusedCell = view.OptionsSelection.CellSelect && view.OptionsSelection.InvertSelect &&
+                             column == view.FocusedColumn();
+    if (selected && row == view.DataController()->FocusedRowIndex() && !(focusedCell && Focused())) {
         if (Focused()) {
             params.Color = clHighlight;
             params.TextColor = clHighlightText;

@@ -291,6 +291,9 @@ struct TcxGridTableOptionsSelection {
     bool HideSelection = false;
     bool HideFocusRectOnExit = true;
     bool UnselectFocusedRecordOnExit = true;
+    // With cell selection the focused cell of the focused row is drawn unselected, so the
+    // trader sees which cell keys and editing act on.
+    bool InvertSelect = true;
     // The one option behind both names: the last write counts.
     bool HideFocusRect() const { return HideFocusRectOnExit; }
     void SetHideFocusRect(bool value) { HideFocusRectOnExit = value; }

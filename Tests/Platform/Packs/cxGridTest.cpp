@@ -644,6 +644,13 @@ TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
     EXPECT_EQ(at({30, 1 + 2}), HeaderFace);
     EXPECT_EQ(at({1, 1 + HeaderHeight - 1}), DarkBorder) << "the hook table's border colour";
     EXPECT_EQ(at({1 + 59, 5}), DarkBorder);
+    // With a focused cell that cell shows the row's own colour, the rest of the row selected.
+    Grid->SetFocus();
+    View->SetFocusedColumn(Ware);
+    Paint();
+    EXPECT_EQ(at(CellPoint(0, 30)), Even) << "the focused cell";
+    EXPECT_EQ(at(CellPoint(0, 200)), Picked);
+    View->SetFocusedColumn(nullptr);
 
     // Without the focus the focused row takes the inactive style, unless the view hides it.
     View->Styles.Inactive = &even;
