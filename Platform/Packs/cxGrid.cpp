@@ -392,10 +392,12 @@ TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* 
     params.Apply(view.Styles.Content);
     params.Apply(row % 2 == 0 ? view.Styles.ContentEven : view.Styles.ContentOdd);
     params.Apply(column->Styles.Content);
+    // The grid counts as focused while its editor has the focus.
+    const bool focused = Focused() || (FEditing && InplaceEditor()->Focused());
     const bool focusedCell = view.OptionsSelection.CellSelect && view.OptionsSelection.InvertSelect &&
                              column == view.FocusedColumn();
-    if (selected && row == view.DataController()->FocusedRowIndex() && !(focusedCell && Focused())) {
-        if (Focused()) {
+    if (selected && row == view.DataController()->FocusedRowIndex() && !(focusedCell && focused)) {
+        if (focused) {
             params.Color = clHighlight;
             params.TextColor = clHighlightText;
             params.Apply(view.Styles.Selection);

@@ -10,6 +10,7 @@
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
+#include "Platform/Gfx/Colors.h"
 #include "Platform/Gfx/ImageIO.h"
 #include "Platform/Packs/cxGrid.h"
 #include "Platform/Packs/cxGridExport.h"
@@ -476,6 +477,17 @@ TEST_F(cxGridTest, AnEditorOnTheFocusedCellWritesIntoTheDataSetOnEnterAndTabAndE
     EXPECT_EQ(editor->BoundsRect(), (TRect{1 + 60, 1 + HeaderHeight + RowHeight, 1 + 60 + 80, 1 + HeaderHeight + 2 * RowHeight}));
     Input::Type("大豆");
     EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "玉米") << "nothing is written while typing";
+    {
+        // The editor stands over the cell in the row's content colours with the typed text.
+        TBitmap& image = Paint();
+        ImageIO::SavePngFile(image, testing::TempDir() + "cxgrid-editing.png");
+        const int y = CellPoint(1, 0).Y;
+        EXPECT_EQ(image.Pixel(1 + 60 + 78, y), ColorToRGB(clWindow));
+        int ink = 0;
+        for (int x = 1 + 60; x < 1 + 60 + 40; ++x)
+            ink += image.Pixel(x, y) == ColorToRGB(clWindowText);
+        EXPECT_GT(ink, 12) << "two glyph boxes of the test font";
+    }
     EXPECT_EQ(Data->State(), dsBrowse);
     Input::Key(VK_RETURN);
     EXPECT_FALSE(Grid->IsEditing());
