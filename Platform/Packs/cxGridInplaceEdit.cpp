@@ -13,7 +13,7 @@
 class TcxGridInplaceEdit : public TCustomEdit {
     YJ_CLASS(TcxGridInplaceEdit, TCustomEdit)
 public:
-    TcxGridInplaceEdit(TcxGrid* grid) : TCustomEdit(grid), FGrid(grid)
+    explicit TcxGridInplaceEdit(TcxGrid* grid) : TCustomEdit(grid), FGrid(grid)
     {
         SetBorderStyle(bsNone);
         SetAutoSize(false);
