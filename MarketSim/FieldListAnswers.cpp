@@ -21,38 +21,10 @@ std::string Field(const std::map<std::string, std::string>& fields, const char* 
     return Trim(WireField(fields, name));
 }
 
-// The trader the request speaks for, after the checks a login makes; a refusal already went out
-// when there is none.
-std::optional<std::string> Identify(TMarketSession& session, TMarketContext& context, const TWirePacket& request,
-                                    const std::map<std::string, std::string>& fields)
-{
-    std::string id = Field(fields, "TRADERID");
-    auto it = fields.find("TRADPWD");
-    const std::string password = it == fields.end() ? std::string() : it->second;
-    std::string code;
-    std::string text;
-    if (id.empty() || context.Traders().Find(id) == nullptr) {
-        code = "10001";
-        text = "交易员代码不存在";
-    } else if (password.empty()) {
-        code = "10002";
-        text = "密码不能为空";
-    } else if (const auto& required = context.RequiredPassword(); required && !SameSecret(password, *required)) {
-        code = "10003";
-        text = "密码错误";
-    }
-    if (code.empty())
-        return id;
-    context.Log("function code " + std::to_string(request.Code) + " of trader \"" + id + "\" on connection " +
-                std::to_string(session.Id()) + " refused: " + text);
-    session.Answer(AnswerTo(request, code, Gbk::FromUtf8(text)));
-    return std::nullopt;
-}
-
 void HandleWareParams(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
     const auto fields = ReadWireFields(request.Body);
-    if (!Identify(session, context, request, fields))
+    if (!IdentifyFieldList(session, context, request, fields))
         return;
     const std::string wareID = Field(fields, "WAREID");
     if (const std::vector<std::string>* ware = context.MarketData().FindWare(wareID)) {
@@ -67,7 +39,7 @@ void HandleWareParams(TMarketSession& session, TMarketContext& context, const TW
 void HandleDealList(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
     const auto fields = ReadWireFields(request.Body);
-    const auto trader = Identify(session, context, request, fields);
+    const auto trader = IdentifyFieldList(session, context, request, fields);
     if (!trader)
         return;
     const std::string wareID = Field(fields, "WAREID");
@@ -78,19 +50,48 @@ void HandleDealList(TMarketSession& session, TMarketContext& context, const TWir
 // Every ware with its kind, and every goods lot: the same for each trader.
 void HandleWareList(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
-    if (!Identify(session, context, request, ReadWireFields(request.Body)))
+    if (!IdentifyFieldList(session, context, request, ReadWireFields(request.Body)))
         return;
     session.Answer(AnswerTo(request, "00000", FieldListBody(WareKindColumns(), context.MarketData().WareKinds())));
 }
 
 void HandleGoodsLots(TMarketSession& session, TMarketContext& context, const TWirePacket& request)
 {
-    if (!Identify(session, context, request, ReadWireFields(request.Body)))
+    if (!IdentifyFieldList(session, context, request, ReadWireFields(request.Body)))
         return;
     session.Answer(AnswerTo(request, "00000", FieldListBody(GoodsLotColumns(), context.MarketData().GoodsLots())));
 }
 
 } // namespace
+
+std::optional<std::string> IdentifyFieldList(TMarketSession& session, TMarketContext& context, const TWirePacket& request,
+                                             const std::map<std::string, std::string>& fields)
+{
+    std::string id = Field(fields, "TRADERID");
+    auto it = fields.find("TRADPWD");
+    const std::string password = it == fields.end() ? std::string() : it->second;
+    std::string code;
+    std::string text;
+    if (id.empty() || context.Traders().Find(id) == nullptr) {
+        code = "10001";
+        text = "交易员代码不存在";
+    } else if (!session.TraderID().empty() && session.TraderID() != id) {
+        code = "10004";
+        text = "交易员代码与本连接的登录不符";
+    } else if (password.empty()) {
+        code = "10002";
+        text = "密码不能为空";
+    } else if (const auto& required = context.RequiredPassword(); required && !SameSecret(password, *required)) {
+        code = "10003";
+        text = "密码错误";
+    }
+    if (code.empty())
+        return id;
+    context.Log("function code " + std::to_string(request.Code) + " of trader \"" + id + "\" on connection " +
+                std::to_string(session.Id()) + " refused: " + text);
+    session.Answer(AnswerTo(request, code, Gbk::FromUtf8(text)));
+    return std::nullopt;
+}
 
 const std::vector<std::string>& WareKindColumns()
 {

@@ -11,10 +11,12 @@ enum : std::uint16_t {
     mcFault = 6,
     mcBulk = 7,
     mcPushToTrader = 8,
+    mcJournal = 9,
 };
 
 // Codes that steer the server itself; a fault switch for every code leaves them alone.
 constexpr bool IsControlCode(std::uint16_t code)
 {
-    return code == mcSubscribe || code == mcUnsubscribe || code == mcPush || code == mcFault || code == mcPushToTrader;
+    return code == mcSubscribe || code == mcUnsubscribe || code == mcPush || code == mcFault || code == mcPushToTrader ||
+           code == mcJournal;
 }

@@ -56,6 +56,8 @@ public:
     // A row in GoodsLotColumns() order; WAREID and SUBWAREID not empty, the pair not repeated.
     void AddGoodsLot(std::vector<std::string> row);
 
+    // Every ware's row in file order.
+    const std::vector<std::vector<std::string>>& Wares() const { return FWares; }
     // The ware's row, the id compared ignoring case; nullptr when there is none.
     const std::vector<std::string>* FindWare(const std::string& wareID) const;
     // The trader's deals in file order, only those of the ware when one is given (ignoring case).

@@ -17,8 +17,12 @@
 #include <vector>
 
 #include "MarketSim/FieldListAnswers.h"
+#include "MarketSim/MarketCodes.h"
+#include "MarketSim/NegotiatedAnswers.h"
 #include "MarketSim/SpotBook.h"
 #include "Platform/Base/Exception.h"
+#include "Platform/Base/Gbk.h"
+#include "Platform/Base/SysUtils.h"
 
 namespace {
 
@@ -313,6 +317,13 @@ TMarketServer::TMarketServer(TOptions options, TTraderTable traders, TMarketData
         RegisterControlHandlers(FDispatch, FOptions.MaxBulk);
     RegisterFieldListAnswers(FDispatch);
     RegisterSpotAnswers(FDispatch);
+    RegisterNegotiatedAnswers(FDispatch, FOptions.Clock);
+    if (FOptions.Control || !FOptions.JournalFile.empty())
+        FJournal = std::make_unique<TRequestJournal>(FOptions.JournalFile, FOptions.Control);
+    if (FOptions.Control)
+        FDispatch.Register(mcJournal, [this](TMarketSession& session, TMarketContext&, const TWirePacket& request) {
+            AnswerJournal(session, request);
+        });
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
         throw Exception("cannot create the stop pipe: " + SystemError(errno));
@@ -410,6 +421,25 @@ std::size_t TMarketServer::PushToTrader(const std::string& traderID, const TWire
     return count;
 }
 
+void TMarketServer::AnswerJournal(TMarketSession& session, const TWirePacket& request)
+{
+    const std::string from = Trim(request.Body);
+    std::size_t start = 0;
+    if (!from.empty()) {
+        const bool digits = from.size() <= 12 && std::all_of(from.begin(), from.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) {
+            session.Answer(AnswerTo(request, "99999", Gbk::FromUtf8("行号无效")));
+            return;
+        }
+        start = static_cast<std::size_t>(std::stoull(from));
+    }
+    // Within one answer and half the connection's budget; a reader asks again from where it ended.
+    std::string lines = FJournal->Lines(start, std::min(Wire::MaxAnswerBody, FOptions.MaxOutput / 2));
+    if (!session.HasRoomFor(Wire::HeaderSize + 4 + lines.size()))
+        return;
+    session.Answer(AnswerTo(request, "00000", std::move(lines)));
+}
+
 void TMarketServer::Accept(TLoop& loop)
 {
     auto& connections = loop.Connections;
@@ -489,6 +519,8 @@ void TMarketServer::ReadFrom(TLoop& loop, std::size_t index)
             break;
         }
         ++FRequestCount;
+        if (FJournal && request.Code != mcJournal)
+            FJournal->Add(c.Id(), c.TraderID(), request);
         c.LastRequest = now;
         c.PartialSince.reset();
         FDispatch.Handle(c, *this, request);

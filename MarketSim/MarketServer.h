@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "MarketSim/Faults.h"
 #include "MarketSim/MarketData.h"
 #include "MarketSim/MarketDispatch.h"
+#include "MarketSim/RequestJournal.h"
 #include "MarketSim/Traders.h"
 
 // The stand-in market server: a TCP server on a loopback address. One thread serves every
@@ -49,6 +51,11 @@ public:
         // Without it, connections opening and closing normally are not logged.
         bool Verbose = true;
         std::optional<std::string> RequiredPassword;
+        // Every request goes to this file as a journal line (passwords blanked) when it is set;
+        // with Control the journal is also kept in memory for code 9.
+        std::string JournalFile;
+        // The negotiated book's clock (orders' dates and times); the system's when empty.
+        std::function<std::time_t()> Clock;
         TLog Log;
     };
 
@@ -93,12 +100,15 @@ private:
 
     void Accept(TLoop& loop);
     void ReadFrom(TLoop& loop, std::size_t index);
+    // Code 9: the journal's lines from the number the body gives (0 when empty).
+    void AnswerJournal(TMarketSession& session, const TWirePacket& request);
 
     TOptions FOptions;
     TTraderTable FTraders;
     TMarketData FData;
     TFaultTable FFaults;
     TMarketDispatch FDispatch;
+    std::unique_ptr<TRequestJournal> FJournal;
     int FListen = -1;
     int FStopRead = -1;
     int FStopWrite = -1;

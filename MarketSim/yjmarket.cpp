@@ -34,12 +34,13 @@ void PrintLine(const std::string& line)
 int Usage()
 {
     std::cerr << "usage: yjmarket [--fault SPEC]... [--control] [--exit-on-stdin-close] [--quiet] [--max-connections N]\n"
-                 "                [--idle-timeout MS] [--frame-timeout MS] [--max-output BYTES]\n"
+                 "                [--journal FILE] [--idle-timeout MS] [--frame-timeout MS] [--max-output BYTES]\n"
                  "                [--max-total-output BYTES] [--max-bulk BYTES] 127.0.0.1:PORT [DATA_FOLDER]\n"
                  "PORT 0 picks a free port; the first line of output is \"listening on 127.0.0.1:PORT\".\n"
                  "SPEC: refuse:CODE:RETURNCODE, delay:CODE:MS, drop:CODE or garble:CODE; CODE may be '*';\n"
                  "      a suffix #N makes the switch fire N times, @TRADER aims it at one trader.\n"
-                 "--control answers the control codes (push, fault switches, bulk) that tests use.\n"
+                 "--control answers the control codes (push, fault switches, bulk, journal) that tests use.\n"
+                 "--journal FILE appends every request to FILE, one line each, passwords blanked.\n"
                  "A login's password must equal YJ_MARKET_PASSWORD when that is set, else be non-empty.\n";
     return 2;
 }
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             faults.push_back(fault);
+        } else if (arg == "--journal" && i + 1 < argc) {
+            options.JournalFile = argv[++i];
         } else if (arg == "--exit-on-stdin-close") {
             options.WatchStdin = true;
         } else if (arg == "--quiet") {

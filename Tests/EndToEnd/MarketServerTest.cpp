@@ -242,7 +242,7 @@ TEST_F(MarketServerTest, WithoutTheControlOptionTheControlCodesAreNotAnswered)
 {
     StartServer(std::nullopt, false);
     auto trade = Connect();
-    for (std::uint16_t code : {5, 6, 7, 8}) {
+    for (std::uint16_t code : {5, 6, 7, 8, 9}) {
         SCOPED_TRACE(code);
         auto answer = Exchange(*trade, code, code == 6 ? "refuse:1:10003" : "16");
         EXPECT_EQ(answer.first, "99999");
@@ -289,9 +289,9 @@ TEST_F(MarketServerTest, ACodeWithoutHandlerIsAnsweredWithAnError)
 {
     StartServer();
     auto trade = Connect();
-    auto answer = Exchange(*trade, 5152, "WAREID=A001\x04");
+    auto answer = Exchange(*trade, 5153, "WAREID=A001\x04");
     EXPECT_EQ(answer.first, "99999");
-    EXPECT_EQ(Gbk::ToUtf8(answer.second), "功能号5152未实现");
+    EXPECT_EQ(Gbk::ToUtf8(answer.second), "功能号5153未实现");
 }
 
 // A plain client socket; the server closed it when a read sees the end.
