@@ -531,6 +531,14 @@ TEST_F(cxGridTest, AnEditorOnTheFocusedCellWritesIntoTheDataSetOnEnterAndTabAndE
     EXPECT_EQ(Data->RecNo(), 3);
     Data->SetRecNo(2);
     EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 9);
+
+    // A Chinese character typed on the grid arrives whole in the editor, both of its bytes.
+    View->SetFocusedColumn(Name);
+    Input::Type("锌");
+    ASSERT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(editor->Text(), "锌");
+    Input::Key(VK_RETURN);
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "锌");
 }
 
 TEST_F(cxGridTest, ATextTheFieldRefusesKeepsTheEditorAndPostsNothing)
