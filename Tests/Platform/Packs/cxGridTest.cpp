@@ -539,6 +539,17 @@ TEST_F(cxGridTest, AnEditorOnTheFocusedCellWritesIntoTheDataSetOnEnterAndTabAndE
     EXPECT_EQ(editor->Text(), "锌");
     Input::Key(VK_RETURN);
     EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "锌");
+
+    // The focus leaving the grid writes the text as Enter would.
+    auto* other = new TEdit(&Form);
+    other->SetBounds(390, 190, 10, 10);
+    other->SetParent(&Form);
+    Input::Type("铜");
+    ASSERT_TRUE(Grid->IsEditing());
+    other->SetFocus();
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "铜");
 }
 
 TEST_F(cxGridTest, ATextTheFieldRefusesKeepsTheEditorAndPostsNothing)
@@ -554,6 +565,14 @@ TEST_F(cxGridTest, ATextTheFieldRefusesKeepsTheEditorAndPostsNothing)
     EXPECT_FALSE(Grid->LastEditError().empty());
     EXPECT_GT(MessageBeepCount(), beeps);
     EXPECT_EQ(Data->State(), dsBrowse) << "the edit was cancelled";
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 20);
+    // Nor does the focus leaving: the editor keeps the text for the trader's return.
+    auto* other = new TEdit(&Form);
+    other->SetBounds(390, 190, 10, 10);
+    other->SetParent(&Form);
+    other->SetFocus();
+    EXPECT_TRUE(Grid->IsEditing());
+    EXPECT_TRUE(Grid->InplaceEditor()->Visible());
     EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 20);
     // A click elsewhere cannot leave the cell either; after a correction it can.
     Input::Click(Grid, 10, CellPoint(2, 0).Y);
