@@ -498,7 +498,7 @@ void TCustomMemo::WndProc(TMessage& message)
         Invalidate();
         return;
     case WM_NCPAINT:
-        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam)) {
+        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle) {
             TRect r{0, 0, Width(), Height()};
             dc->Brush()->SetStyle(bsSolid);
             auto ring = [&](TColor topLeft, TColor bottomRight) {
@@ -522,7 +522,17 @@ void TCustomMemo::WndProc(TMessage& message)
 
 TRect TCustomMemo::NonClientMargins() const
 {
-    return {EdgeWidth, EdgeWidth, EdgeWidth, EdgeWidth};
+    const int edge = FBorderStyle == bsSingle ? EdgeWidth : 0;
+    return {edge, edge, edge, edge};
+}
+
+void TCustomMemo::SetBorderStyle(TFormBorderStyle value)
+{
+    if (FBorderStyle == value)
+        return;
+    FBorderStyle = value;
+    Realign();
+    Invalidate();
 }
 
 void TCustomMemo::PaintWindow(TCanvas& dc)

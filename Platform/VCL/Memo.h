@@ -36,6 +36,9 @@ public:
     void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
     bool WantReturns() const { return FWantReturns; }
     void SetWantReturns(bool value) { FWantReturns = value; }
+    // bsSingle: the sunken edge around the text; bsNone: none.
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle value);
 
     int SelStart() const { return std::min(FAnchor, FCaret); }
     int SelLength() const { return std::abs(FCaret - FAnchor); }
@@ -96,6 +99,7 @@ private:
     int FMaxLength = 0;
     bool FReadOnly = false;
     bool FWantReturns = true;
+    TFormBorderStyle FBorderStyle = bsSingle;
     bool FEditing = false;
     bool FSelecting = false;
     unsigned char FPendingLead = 0;

@@ -5,11 +5,13 @@
 
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Packs/RzTabs.h"
+#include "Source/Frames/uFrameAutoBack.h"
 #include "Source/Units/uShare.h"
 #include "Source/Units/uXMLContainer.h"
 
 TFrameLaunch::TFrameLaunch(TComponent* owner, const std::string& moduleDir) : TComponent(owner)
 {
+    RegisterFrameClass(TFrameAutoBack::StaticClass());
     LoadFromFile(moduleDir + GuideFileName);
 }
 

@@ -122,4 +122,17 @@ TEST_F(MemoTest, MaxLengthNeverCutsACharacterOrALineBreak)
     EXPECT_EQ(Memo->Text(), "abc\r\n");
 }
 
+TEST_F(MemoTest, WithoutABorderTheTextReachesTheEdge)
+{
+    Memo->SetColor(clWhite);
+    Form.PaintNow();
+    EXPECT_EQ(Memo->ClientWidth(), 196);
+    EXPECT_NE(Form.Surface().Pixel(10, 10), clWhite) << "the sunken edge";
+    Memo->SetBorderStyle(bsNone);
+    Form.PaintNow();
+    EXPECT_EQ(Memo->ClientWidth(), 200);
+    EXPECT_EQ(Memo->ClientHeight(), Memo->Height());
+    EXPECT_EQ(Form.Surface().Pixel(10, 10), clWhite);
+}
+
 } // namespace
