@@ -13,10 +13,25 @@ constexpr UINT_PTR LimitTimer = 1;
 
 THostUiLoop::THostUiLoop()
     : FWindow(AllocateHWnd([this](TMessage& message) {
-          if (message.Msg == WM_TIMER && message.WParam == LimitTimer)
+          if (message.Msg == WM_TIMER && message.WParam == LimitTimer) {
               FTimeUp = true;
+              CancelModalForms();
+          }
       }))
 {
+}
+
+// A dialog open when the time is up (a message box on the display, waiting for a trader who is
+// not there) is cancelled, so its loop returns and the run can end.
+void THostUiLoop::CancelModalForms()
+{
+    if (!Screen)
+        return;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form->FormState().Contains(fsModal) && form->ModalResult() == mrNone)
+            form->SetModalResult(mrCancel);
+    }
 }
 
 THostUiLoop::~THostUiLoop()

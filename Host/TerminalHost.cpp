@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "Host/DisplayDialogs.h"
 #include "Host/HostChannels.h"
+#include "Host/MessageBoxForm.h"
 #include "Platform/Base/Format.h"
 #include "Platform/Base/SysUtils.h"
 #include "Platform/Data/Field.h"
@@ -182,16 +184,24 @@ void TTerminalHost::SetValue(const std::string& name, const std::string& value)
 void TTerminalHost::ShowInfo(const std::string& text)
 {
     FOutput("[info] " + text);
+    if (TDisplayDialogs::InForce())
+        ShowMessageBoxForm(text, "提示", MB_OK | MB_ICONINFORMATION);
 }
 
 void TTerminalHost::ShowError(const std::string& text)
 {
     FOutput("[error] " + text);
+    if (TDisplayDialogs::InForce())
+        ShowMessageBoxForm(text, "错误", MB_OK | MB_ICONERROR);
 }
 
 int TTerminalHost::Ask(const std::string& text, int)
 {
-    int answer = FAskIndex < FAskAnswers.size() ? FAskAnswers[FAskIndex++] : 1;
+    int answer = 0;
+    if (TDisplayDialogs::InForce())
+        answer = ShowMessageBoxForm(text, "确认", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : IDNO;
+    else
+        answer = FAskIndex < FAskAnswers.size() ? FAskAnswers[FAskIndex++] : 1;
     FOutput("[ask] " + text + " -> " + std::to_string(answer));
     return answer;
 }

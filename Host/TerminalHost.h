@@ -18,7 +18,8 @@ class THostChannels;
 // and status lines written to its output, scripted answers to questions. While it lives it also
 // answers the application's message boxes (written to its output, answered OK) and file dialogs
 // (the names of its [FileDialog] section in order, relative to the settings file; a cancel once
-// they are used up).
+// they are used up). While a display shows the windows (TDisplayDialogs), its information and
+// error boxes are also shown as real boxes, and its question box is one (是 answers 1, 否 IDNO).
 class TTerminalHost : public IModuleHost, public ISkinProvider, public IMessageRouter, public IHostActions {
 public:
     using TOutput = std::function<void(const std::string& line)>;

@@ -109,3 +109,29 @@ std::string X11Keys::Latin1ToUtf8(const char* text, int length)
     }
     return utf8;
 }
+
+std::string X11Keys::Utf8ToLatin1(const std::string& utf8)
+{
+    std::string latin1;
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = length != 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            latin1 += '?';
+            ++i;
+            continue;
+        }
+        if (length == 1)
+            latin1 += static_cast<char>(c);
+        else if (length == 2 && c >= 0xC2 && c <= 0xC3)
+            latin1 += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+        else
+            latin1 += '?';
+        i += length;
+    }
+    return latin1;
+}

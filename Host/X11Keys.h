@@ -15,5 +15,8 @@ WORD VirtualKey(unsigned long keysym, unsigned long shiftedKeysym);
 TShiftState ShiftState(unsigned int state, WORD key = 0, bool pressed = false);
 // Latin-1 text, as a display without an input method types it, in UTF-8.
 std::string Latin1ToUtf8(const char* text, int length);
+// UTF-8 text as Latin-1 (the STRING type of X selections): a character Latin-1 lacks, or a
+// broken sequence, becomes '?'.
+std::string Utf8ToLatin1(const std::string& utf8);
 
 } // namespace X11Keys

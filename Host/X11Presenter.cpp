@@ -16,11 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "Host/DisplayDialogs.h"
 #include "Host/X11Keys.h"
+#include "Host/X11Selection.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Gfx/Bitmap.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
+#include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/Presentation.h"
 #include "Platform/Win/WindowSystem.h"
 
@@ -155,6 +158,12 @@ struct TX11Presenter::TImpl {
     TPoint LastPressAt;
     bool LastPressCounts = false;
     Presentation::TListener PreviousListener;
+    std::unique_ptr<TX11Selection> Selection;
+    TClipboardStore* PreviousStore = nullptr;
+    std::unique_ptr<TDisplayDialogs> Dialogs;
+    // The unmanaged window holding the pointer grab (a menu, a drop-down list), so that a press
+    // anywhere on the display reaches the program, as an open menu takes the mouse.
+    Window Grabbed = 0;
     XErrorHandler PreviousErrorHandler = nullptr;
     XIOErrorHandler PreviousIoErrorHandler = nullptr;
 
@@ -390,12 +399,17 @@ struct TX11Presenter::TImpl {
 
     void HandleEvents()
     {
+        if (Selection)
+            Selection->Forget();
         while (XPending(Dpy) > 0) {
             XEvent event;
             XNextEvent(Dpy, &event);
             if (XFilterEvent(&event, None))
                 continue;
-            Handle(event);
+            if (Selection && event.xany.window == Selection->WindowId())
+                Selection->Handle(event);
+            else
+                Handle(event);
         }
         SyncFocus();
         XFlush(Dpy);
@@ -519,7 +533,32 @@ struct TX11Presenter::TImpl {
         if (w.Ic)
             XDestroyIC(w.Ic);
         XDestroyWindow(Dpy, w.Id);
-        Windows.erase(w.Id);
+        Window id = w.Id;
+        Windows.erase(id);
+        if (id == Grabbed)
+            Regrab();
+    }
+
+    // Presses and moves over the program's own windows still go to them (owner events); the
+    // rest of the display reports to the grabbing window.
+    void Grab(TWindow& w)
+    {
+        constexpr unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask;
+        if (XGrabPointer(Dpy, w.Id, True, events, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+            GrabSuccess)
+            Grabbed = w.Id;
+    }
+
+    // The grab passes to another unmanaged window still shown, else ends.
+    void Regrab()
+    {
+        Grabbed = 0;
+        for (auto& [id, other] : Windows)
+            if (!other->Managed && other->Mapped)
+                Grab(*other);
+        if (Grabbed == 0)
+            XUngrabPointer(Dpy, CurrentTime);
     }
 
     // The display follows the control's bounds; what comes back from it is told apart by Asked.
@@ -640,9 +679,13 @@ struct TX11Presenter::TImpl {
         }
         case MapNotify:
             w->Mapped = true;
+            if (!w->Managed)
+                Grab(*w);
             break;
         case UnmapNotify:
             w->Mapped = false;
+            if (w->Id == Grabbed)
+                Regrab();
             break;
         case ConfigureNotify:
             HandleConfigure(*w, event.xconfigure);
@@ -730,9 +773,24 @@ struct TX11Presenter::TImpl {
 
     void HandleButton(TWindow& w, const XButtonEvent& e, bool press)
     {
+        Selection->SetUserTime(e.time);
         TWinControl* control = w.Control;
         TPoint p = ClientPoint(w, e.x, e.y);
         TShiftState shift = X11Keys::ShiftState(e.state);
+        // A press the grab brought from outside every window of the program: the input
+        // filters see it with no target (an open menu closes on it); else it goes to the
+        // window as any press does.
+        if (press && !w.Managed && (e.x < 0 || e.y < 0 || e.x >= w.Geometry.Width() || e.y >= w.Geometry.Height()) &&
+            e.button >= Button1 && e.button <= Button3) {
+            UINT message = e.button == Button1 ? WM_LBUTTONDOWN : e.button == Button2 ? WM_MBUTTONDOWN : WM_RBUTTONDOWN;
+            bool taken = false;
+            Guarded(control, [&] { taken = InputHooks::FilterMouse({message, nullptr, {e.x_root, e.y_root}}); });
+            if (taken) {
+                // Nor may it be the first half of a double click.
+                LastPressCounts = false;
+                return;
+            }
+        }
         if (e.button == Button4 || e.button == Button5) {
             if (press)
                 Input::MouseWheel(control, p.X, p.Y, e.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, shift);
@@ -795,6 +853,7 @@ struct TX11Presenter::TImpl {
 
     void HandleKey(TWindow& w, XKeyEvent& e, bool press)
     {
+        Selection->SetUserTime(e.time);
         WORD key = 0;
         if (e.keycode != 0) {
             KeySym plain = XLookupKeysym(&e, 0);
@@ -866,6 +925,17 @@ struct TX11Presenter::TImpl {
 
     void Close()
     {
+        Dialogs.reset();
+        if (Selection) {
+            // The text copied last stays on the clipboard of the program.
+            bool owned = Selection->Owned();
+            std::string text = Selection->OwnText();
+            TClipboard::InstallStore(PreviousStore);
+            Selection.reset();
+            if (owned)
+                Clipboard().SetAsText(text);
+        }
+        Grabbed = 0;
         for (auto& [id, w] : Windows) {
             if (w->Ic)
                 XDestroyIC(w->Ic);
@@ -901,6 +971,9 @@ TX11Presenter::TX11Presenter(const std::string& displayName, TOutput output) : F
             impl.Present(form);
     }
     try {
+        impl.Selection = std::make_unique<TX11Selection>(impl.Dpy, 1500, [&impl] { impl.AfterRequests(); });
+        impl.PreviousStore = TClipboard::InstallStore(impl.Selection.get());
+        impl.Dialogs = std::make_unique<TDisplayDialogs>();
         impl.StartWatching();
     } catch (...) {
         Presentation::SetListener(std::move(impl.PreviousListener));

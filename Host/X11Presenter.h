@@ -18,6 +18,10 @@ YJ_DECLARE_EXCEPTION(EDisplayError, Exception);
 // what the display asks to have exposed. Mouse buttons, moves and the wheel, keys (as virtual
 // keys and characters of the usual layout; text through the display's input method where one
 // runs), focus, moves, resizes and the close request go back as the class library's input.
+// While an unmanaged window is shown it holds the pointer, so a press elsewhere on the display
+// closes an open menu. While the presenter lives, the clipboard is the display's CLIPBOARD
+// selection (X11Selection.h) and message boxes and file dialogs are real modal windows
+// (DisplayDialogs.h).
 //
 // A thread watches the connection and posts the handling of its events to the window system in
 // force at construction, so whatever loop runs that system (the host's, a modal one) serves the

@@ -11,7 +11,9 @@ namespace InputHooks {
 
 struct TMouseHookInfo {
     UINT Message = 0;          // WM_MOUSEMOVE, WM_LBUTTONDOWN, ...
-    TControl* Target = nullptr; // the control the message is about to reach
+    // The control the message is about to reach; nullptr for a press outside every window of
+    // the program (a presenter's pointer grab reports those while a menu is open).
+    TControl* Target = nullptr;
     TPoint Screen;
 };
 using TMouseHook = std::function<bool(const TMouseHookInfo& info)>;

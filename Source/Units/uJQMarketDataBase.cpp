@@ -40,6 +40,7 @@ void TJQMarketDataBase::HandleAnswer(TSocketPacket& packet)
         return;
     FHashTable.Clear();
     FKeptAnswer = packet.Clone();
+    ++FAcceptedCount;
     ParseAnswer();
 }
 

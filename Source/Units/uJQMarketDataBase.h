@@ -30,6 +30,8 @@ public:
     void* GetItem(int index) const { return FHashTable.RecordAt(index); }
 
     const TSocketPacket* GetKeptAnswer() const { return FKeptAnswer.get(); }
+    // How many packets were accepted so far: an owner told of a refused packet sees it unchanged.
+    std::uint64_t AcceptedCount() const { return FAcceptedCount; }
     // The kept packet's body as it travelled (GBK); empty before one came.
     std::string GetKeptText() const;
 
@@ -41,6 +43,7 @@ protected:
 
     std::unique_ptr<TSocketPacket> FRequest;
     std::unique_ptr<TSocketPacket> FKeptAnswer;
+    std::uint64_t FAcceptedCount = 0;
 };
 
 // The text feeds: the owner reads the kept body itself.

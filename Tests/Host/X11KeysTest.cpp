@@ -70,4 +70,17 @@ TEST(X11Keys, Latin1TextBecomesUtf8)
     EXPECT_EQ(X11Keys::Latin1ToUtf8("", 0), "");
 }
 
+TEST(X11Keys, Utf8BecomesLatin1WithQuestionMarksForWhatItLacks)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Caf\xC3\xA9 \xC2\xA0x", "Caf\xE9 \xA0x"},
+        {"\xE4\xB9\xB0\xF0\x9F\x98\x80!", "?" "?!"},    // a CJK character, one outside the BMP
+        {"\xC3", "?"},                                  // cut short
+        {"\xC0\xAF\xAF", "??"},                        // an overlong "/", then a lone trail byte
+        {"\xFF" "a", "?a"},
+    };
+    for (const auto& [utf8, latin1] : cases)
+        EXPECT_EQ(X11Keys::Utf8ToLatin1(utf8), latin1);
+}
+
 } // namespace
