@@ -19,7 +19,6 @@
 #include "MarketSim/Traders.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/SysUtils.h"
-#include "Platform/Gfx/ImageIO.h"
 #include "Platform/Gfx/TextRender.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/Input.h"
@@ -31,6 +30,7 @@
 #include "Source/Units/uTradeInstances.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
 #include "Tests/Support/FakeModuleHost.h"
+#include "Tests/Support/GoldenPicture.h"
 #include "Tests/Support/JQSandbox.h"
 #include "Tests/Support/LineLog.h"
 
@@ -171,30 +171,10 @@ protected:
         Application->ProcessMessages();
     }
 
-    // The picture against its golden; YJ_UPDATE_GOLDENS=1 writes it anew, and every run
-    // leaves its picture in the build folder.
     void ExpectLooksLikeGolden(const std::string& name)
     {
         Form->PaintNow();
-        const TBitmap& shot = Form->Surface();
-        std::string golden = EndToEnd::SourceDir() + "/Tests/EndToEnd/Goldens/" + name + ".png";
-        ImageIO::SavePngFile(shot, EndToEnd::BinaryDir() + "/" + name + ".png");
-        const char* update = std::getenv("YJ_UPDATE_GOLDENS");
-        if (update && *update == '1') {
-            ForceDirectories(EndToEnd::SourceDir() + "/Tests/EndToEnd/Goldens/");
-            ImageIO::SavePngFile(shot, golden);
-            return;
-        }
-        ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
-        TBitmap expected;
-        ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
-        ASSERT_EQ(expected.Width(), shot.Width());
-        ASSERT_EQ(expected.Height(), shot.Height());
-        int differing = 0;
-        for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x)
-                differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
-        EXPECT_EQ(differing, 0) << "see " << EndToEnd::BinaryDir() << "/" << name << ".png";
+        TestSupport::ExpectGolden(Form->Surface(), "Tests/EndToEnd/Goldens", name);
     }
 
     TWindowSystem System;
