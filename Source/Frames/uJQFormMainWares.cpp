@@ -177,7 +177,12 @@ void TfrmJQFormMain::tc_MarketChange(TObject*)
             }
         }
         pc_Order->SetVisible(index > 0);
+        bool scrollBarShown = HScrollBar->Visible();
         HScrollBar->SetVisible(!pc_Order->Visible());
+        // Shown again, the scroll bar takes back the right end of the tab bar from the state
+        // panel, which moved there while it was hidden.
+        if (!scrollBarShown && HScrollBar->Visible())
+            HScrollBar->SetLeft(pl_Tab->ClientWidth());
         Splitter->SetLockBar(index != 0);
         if (!orderBarShown && pc_Order->Visible()) {
             // A bottom-aligned control that appears takes the bottom place; the tab bar is

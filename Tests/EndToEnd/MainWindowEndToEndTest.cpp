@@ -250,6 +250,12 @@ TEST_F(MainWindowEndToEndTest, TheServersWareKindsStateAndTheGuideFilesPagesMake
     EXPECT_EQ(Form->pc_Market->ActivePage(), Form->ts_Home);
     EXPECT_EQ(QueryTabs(), (Lines{"成交回报", "资金信息", "挂牌查询", "成交查询"}));
     EXPECT_FALSE(Form->pc_Order->Visible());
+    // The window looks as it did before the first ware was chosen, the market's states apart.
+    Login.Bytes[TTradeLoginRecord::TradeStateOffset] = '1';
+    Login.Bytes[TTradeLoginRecord::SettleStateOffset] = '0';
+    ASSERT_TRUE(PumpUntil([this] { return Form->lb_TradeState->Font()->Color() == StateOffColor; }));
+    Settle();
+    ExpectLooksLikeGolden("MainWindow-start");
 
     // What went wrong on the way: only the query pages whose frames this module does not have.
     for (const std::string& error : Errors)

@@ -279,6 +279,17 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
         << shown->Output();
     seen = Settled(window);
     Save(seen, "clicked");
+    TPicture clicked = seen;
+
+    // Esc brings back the first tab and the home page's splitter: the start picture exactly.
+    Keys({XK_Escape});
+    same = WaitFor([&] { return (seen = ReadBack(window)) == expectedStart; }, 20s);
+    Save(seen, "escaped");
+    EXPECT_TRUE(same) << Differences(seen, expectedStart) << " pixels differ after Esc";
+    // And the farm goods again.
+    ClickAt(window, tabs[2].X + 12, tabs[2].Top + 15);
+    ASSERT_TRUE(WaitFor([&] { return (seen = ReadBack(window)) == clicked; }, 20s))
+        << Differences(seen, clicked) << " pixels differ from the first visit";
 
     // Ended as the time limit would end it, the host writes the window's own picture.
     shown->Signal(SIGTERM);
@@ -288,7 +299,7 @@ TEST_F(MainWindowDisplayTest, AClickedWareTabOnTheDisplayLooksAsTheHostDrawsIt)
     EXPECT_NE(out.find("The run was stopped."), std::string::npos) << out;
     TPicture drawn = ReadPngFile(shownPath);
     EXPECT_EQ(Differences(seen, drawn), 0) << out;
-    EXPECT_NE(Differences(seen, expectedStart), 0) << "the click changed nothing";
+    EXPECT_NE(Differences(clicked, expectedStart), 0) << "the click changed nothing";
 }
 
 // The listing road from the keyboard: the ware's tab clicked, then the order bar typed into as

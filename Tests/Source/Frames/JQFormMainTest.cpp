@@ -380,6 +380,9 @@ TEST_F(JQFormMainTest, EscGoesBackToTheFirstTabAndTheHomePagesSplitterPercent)
     EXPECT_EQ(Form->Splitter->Percent(), 45);
     EXPECT_FALSE(Form->pc_Order->Visible());
     EXPECT_TRUE(Form->HScrollBar->Visible());
+    // The scroll bar at the right end again, the state panel left of it.
+    EXPECT_EQ(Form->HScrollBar->Left() + Form->HScrollBar->Width(), Form->pl_Tab->ClientWidth());
+    EXPECT_EQ(Form->pl_State->Left() + Form->pl_State->Width(), Form->HScrollBar->Left());
     EXPECT_FALSE(Form->Splitter->LockBar());
     EXPECT_EQ(QueryTabs(), MainGroup);
 }
