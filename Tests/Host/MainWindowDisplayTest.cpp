@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -197,6 +198,25 @@ protected:
         }
         XSync(User, False);
     }
+    // A viewable top-level window other than the one given (a menu opened on the display).
+    Window OtherViewable(Window except)
+    {
+        Window root = DefaultRootWindow(User), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (!XQueryTree(User, root, &root, &parent, &children, &count))
+            return 0;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (children[i] != except && XGetWindowAttributes(User, children[i], &a) && a.map_state == IsViewable &&
+                a.c_class == InputOutput)
+                found = children[i];
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
     // The picture once it has stopped changing: the same twice, 300 ms apart.
     TPicture Settled(Window window)
     {
@@ -346,6 +366,49 @@ TEST_F(MainWindowDisplayTest, ASellListingTypedOnTheDisplayReachesTheServerAndLo
     for (const char* field : {"ISHANG=Y", "BUYORSAL=S", "WAREID=B001", "PRICE=3050", "ORDVOLUME=200"})
         EXPECT_NE(line.find(field), std::string::npos) << field << " in " << line;
     EXPECT_EQ(Differences(listed, ReadPngFile(shownPath)), 0) << out;
+}
+
+// The kind of two wares opens its ware menu above the tab, a window of its own on the display;
+// the second ware clicked there makes the kind's tab current.
+TEST_F(MainWindowDisplayTest, AKindsWareMenuOpensOnTheDisplayAndItsClickedWareIsChosen)
+{
+    std::string shownPath = Run + "menu.png";
+    auto shown = Host({"--display", Server->Display(), "--snapshot", shownPath});
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindByTitle(MainCaption)) != 0; }, 30s)) << shown->Output();
+    std::vector<TTabEdge> tabs;
+    ASSERT_TRUE(WaitFor([&] { return (tabs = WareTabEdges(ReadBack(window))).size() == 3; }, 30s)) << shown->Output();
+    ClickAt(window, tabs[1].X + 12, tabs[1].Top + 15);
+    Window menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = OtherViewable(window)) != 0; }, 20s)) << shown->Output();
+    XWindowAttributes at{};
+    XGetWindowAttributes(User, menu, &at);
+    int menuX = 0, menuY = 0, tabX = 0, tabY = 0;
+    Window child = 0;
+    XTranslateCoordinates(User, menu, DefaultRootWindow(User), 0, 0, &menuX, &menuY, &child);
+    XTranslateCoordinates(User, window, DefaultRootWindow(User), tabs[1].X, tabs[1].Top, &tabX, &tabY, &child);
+    // Above the tab (its left edge a few pixels off: the place is reckoned inside the window's
+    // frame), and the tab itself not chosen.
+    EXPECT_LT(menuY, tabY);
+    EXPECT_LE(std::abs(menuX - tabX), 10) << menuX << " " << tabX;
+    EXPECT_TRUE(WareTabEdges(ReadBack(window))[0].Current);
+    Save(ReadBack(menu), "menu");
+
+    ClickAt(menu, at.width / 2, at.height * 3 / 4);
+    TPicture seen;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::vector<TTabEdge> now = WareTabEdges(seen = ReadBack(window));
+            return now.size() == 3 && now[1].Current;
+        },
+        20s))
+        << shown->Output();
+    EXPECT_TRUE(WaitFor([&] { return EndToEnd::ReadFile(Run + "journal.txt").find(" 5424 WAREID=A002") != std::string::npos; }, 20s))
+        << "the second ware of the kind was not chosen";
+    seen = Settled(window);
+    shown->Signal(SIGTERM);
+    ASSERT_EQ(shown->Wait(30000), 0) << shown->Output();
+    EXPECT_EQ(Differences(seen, ReadPngFile(shownPath)), 0) << shown->Output();
 }
 
 } // namespace

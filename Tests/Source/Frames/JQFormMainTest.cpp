@@ -321,9 +321,13 @@ TEST_F(JQFormMainTest, AKindOfSeveralWaresKeepsTheTabAndOpensItsWareMenuAboveIt)
                     Form->tc_Market->ClientToScreen({0, 0}).Y + tab.Top - 6 - 18 * 2};
     EXPECT_EQ(Form->pm_WareList->PopupPoint(), expected);
 
-    // Choosing a ware selects its kind's tab as the window's own change.
-    Form->pm_WareList->Items()->Items(1)->Click();
+    // Choosing a ware, clicked in the open menu, selects its kind's tab as the window's own
+    // change.
+    ASSERT_TRUE(Form->pm_WareList->IsOpen());
+    TMenuWindow* menu = Form->pm_WareList->Level(0);
+    Input::Click(menu, 20, 2 + TMenuWindow::ItemHeight + TMenuWindow::ItemHeight / 2);
     Application->ProcessMessages();
+    EXPECT_FALSE(Form->pm_WareList->IsOpen());
     EXPECT_EQ(Form->WareID(), "A002");
     EXPECT_EQ(Form->tc_Market->TabIndex(), 1);
     EXPECT_EQ(Form->pc_Market->ActivePage(), Form->ts_Quote);
