@@ -34,6 +34,8 @@ void AppendGbk(std::string& out, std::string_view utf8);
 
 // True for the first byte of a double-byte GBK character (0x81..0xFE).
 constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// True for a byte that may follow a lead byte (0x40..0xFE but 0x7F).
+constexpr bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // Bytes taken by the character that starts at gbk[pos]: 2 for a lead byte followed by
 // another byte, else 1 (a lone trailing lead byte counts as one).

@@ -77,6 +77,7 @@ void TcxGridLevel::SetGridView(TcxGridDBTableView* view)
 {
     if (FView == view)
         return;
+    FGrid->HideEdit(false);
     if (FView) {
         FView->SetControl(nullptr);
         FView->RemoveFreeNotification(FGrid);
@@ -98,6 +99,12 @@ TcxGrid::TcxGrid(TComponent* owner) : TCustomControl(owner)
 
 TcxGrid::~TcxGrid()
 {
+    // The editor goes first, while the grid it reports to is still whole, and writes nothing.
+    FEditing = false;
+    if (TCustomEdit* editor = InplaceEditor()) {
+        FEditor = nullptr;
+        editor->Free();
+    }
     if (TcxGridDBTableView* view = FRootLevel.GridView())
         view->SetControl(nullptr);
 }
@@ -109,7 +116,12 @@ void TcxGrid::Notification(TComponent* component, TOperation operation)
         FRootLevel.SetGridView(nullptr);
 }
 
-void TcxGrid::ViewChanged(TcxGridDBTableView*) { Invalidate(); }
+void TcxGrid::ViewChanged(TcxGridDBTableView*)
+{
+    Invalidate();
+    if (FEditing && !FEditBusy)
+        PlaceEditor();
+}
 
 TcxGrid::TLayout TcxGrid::Layout()
 {
@@ -371,7 +383,7 @@ void TcxGrid::PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout
     }
 }
 
-TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* column, int row)
+TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* column, int row, bool selected)
 {
     TcxViewParams params;
     params.Color = clWindow;
@@ -380,8 +392,12 @@ TcxViewParams TcxGrid::ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* 
     params.Apply(view.Styles.Content);
     params.Apply(row % 2 == 0 ? view.Styles.ContentEven : view.Styles.ContentOdd);
     params.Apply(column->Styles.Content);
-    if (row == view.DataController()->FocusedRowIndex()) {
-        if (Focused()) {
+    // The grid counts as focused while its editor has the focus.
+    const bool focused = Focused() || (FEditing && InplaceEditor()->Focused());
+    const bool focusedCell = view.OptionsSelection.CellSelect && view.OptionsSelection.InvertSelect &&
+                             column == view.FocusedColumn();
+    if (selected && row == view.DataController()->FocusedRowIndex() && !(focusedCell && focused)) {
+        if (focused) {
             params.Color = clHighlight;
             params.TextColor = clHighlightText;
             params.Apply(view.Styles.Selection);
@@ -551,6 +567,13 @@ void TcxGrid::ClickCell(TcxGridDBTableView& view, TcxGridDBColumn* column, int r
 
 void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // A click elsewhere writes an open edit first; a text the field refuses keeps the editor,
+    // and the typing goes on there.
+    if (FEditing && !HideEdit(true)) {
+        if (TCustomEdit* editor = InplaceEditor(); editor->CanFocus())
+            editor->SetFocus();
+        return;
+    }
     if (CanFocus() && !Focused())
         SetFocus();
     TCustomControl::MouseDown(button, shift, x, y);
@@ -631,11 +654,20 @@ void TcxGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     TcxGridDBColumn* column;
     if (!HitCell(p, row, column))
         return;
+    const bool wasFocusedCell =
+        view->OptionsSelection.CellSelect && row == view->DataController()->FocusedRowIndex() && column == view->FocusedColumn();
     FocusRow(*view, row);
+    if (view->OptionsSelection.CellSelect)
+        view->SetFocusedColumn(column);
     const std::size_t index = std::find(layout.Columns.begin(), layout.Columns.end(), column) - layout.Columns.begin();
     const TRect& h = layout.ColumnBounds[index];
     const int top = layout.Data.Top + (row - view->TopRowIndex()) * layout.RowHeight;
-    ClickCell(*view, column, row, TRect{h.Left, top, h.Right, top + layout.RowHeight}, p);
+    const TRect cell{h.Left, top, h.Right, top + layout.RowHeight};
+    ClickCell(*view, column, row, cell, p);
+    // A second click on the focused cell edits it (a button edit's button only clicks).
+    const bool onButton = column->PropertiesKind() == TcxEditKind::ButtonEdit && ButtonRect(cell).Contains(p);
+    if (wasFocusedCell && !onButton && CanEdit(column))
+        ShowEdit();
 }
 
 TRect TcxGrid::FilterButtonRect(const TcxGridDBColumn* column, const TRect& header) const
@@ -777,6 +809,24 @@ void TcxGrid::KeyDown(WORD& key, TShiftState shift)
     const int rows = data.RowCount();
     if (rows == 0)
         return;
+    TcxGridDBColumn* focusedColumn = view->FocusedColumn();
+    if ((key == VK_F2 || key == VK_RETURN) && shift.Empty()) {
+        if (ShowEdit())
+            key = 0;
+        return;
+    }
+    if ((key == VK_LEFT || key == VK_RIGHT) && view->OptionsSelection.CellSelect) {
+        MoveFocusedColumn(key == VK_LEFT ? -1 : 1);
+        key = 0;
+        return;
+    }
+    if (key == VK_SPACE && focusedColumn && data.FocusedRowIndex() >= 0 &&
+        (focusedColumn->PropertiesKind() == TcxEditKind::CheckBox ||
+         focusedColumn->PropertiesKind() == TcxEditKind::GlyphCheckBox)) {
+        ToggleCheck(*view, focusedColumn, data.FocusedRowIndex());
+        key = 0;
+        return;
+    }
     const TLayout layout = Layout();
     const int page = layout.RowHeight > 0 ? std::max(1, layout.Data.Height() / layout.RowHeight) : 1;
     const int focused = std::max(data.FocusedRowIndex(), 0);
@@ -797,10 +847,17 @@ void TcxGrid::KeyDown(WORD& key, TShiftState shift)
 void TcxGrid::WndProc(TMessage& message)
 {
     if (message.Msg == WM_GETDLGCODE) {
-        message.Result = DLGC_WANTARROWS;
+        // Enter and Esc stay in the grid where Enter opens an editor.
+        TcxGridDBTableView* view = FRootLevel.GridView();
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS |
+                         (view && view->FocusedColumn() && CanEdit(view->FocusedColumn()) ? DLGC_WANTALLKEYS : 0);
         return;
     }
     if (message.Msg == WM_MOUSEWHEEL) {
+        if (FEditing && !HideEdit(true)) {
+            message.Result = 1;
+            return;
+        }
         if (TcxGridDBTableView* view = FRootLevel.GridView()) {
             const int delta = static_cast<short>(HIWORD(message.WParam));
             const int maxTop = std::max(0, view->DataController()->RowCount() - Layout().FullRows);

@@ -6,9 +6,11 @@
 #include "Platform/Packs/cxGridTableView.h"
 #include "Platform/Packs/cxLookAndFeelPainters.h"
 #include "Platform/VCL/Controls.h"
+#include "Platform/VCL/Edit.h"
 #include "Platform/VCL/Menus.h"
 
 class TcxGrid;
+class TcxGridInplaceEdit;
 
 struct TcxLookAndFeel {
     TcxLookAndFeelKind Kind = lfStandard;
@@ -87,22 +89,54 @@ public:
     // Rows drawn by the last paint (for tests that the grid draws only what is visible).
     int LastPaintedRows() const { return FLastPaintedRows; }
 
+    // In-place editing of the focused cell. A column takes an editor when the view edits
+    // (OptionsData.Editing, cell selection) and so does the column (Options.Editing, visible,
+    // bound to a field of the open data set), its editor is not read-only and is a text, calc
+    // or button edit. Typing opens the editor with the typed text, F2, Enter or a click on the
+    // focused cell with the cell's text selected. The editor keeps the text only: Enter, Tab
+    // (on to the next column), Up and Down (on to that row), a click elsewhere in the grid or
+    // the focus leaving write it into the data set (Edit, the field's text, Post) through the
+    // data controller; Esc drops it. A text the field refuses keeps the editor open with it,
+    // and nothing is posted. A reload of the rows drops an open edit.
+    bool CanEdit(const TcxGridDBColumn* column);
+    bool IsEditing() const { return FEditing; }
+    TcxGridDBColumn* EditingColumn() const { return FEditing ? FEditColumn : nullptr; }
+    // The editor control (nullptr until the first edit).
+    TCustomEdit* InplaceEditor() const;
+    // Opens the editor on the focused cell; false when that cell cannot be edited.
+    bool ShowEdit();
+    // Closes the editor, writing its text when accept; false when the write failed (the editor
+    // stays open with its text then, and LastEditError says why).
+    bool HideEdit(bool accept);
+    const std::string& LastEditError() const { return FEditError; }
+
 protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char& key) override;
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TcxGridLevel;
     friend class TcxGridDBTableView;
+    friend class TcxGridDBDataController;
+    friend class TcxGridInplaceEdit;
     void ViewChanged(TcxGridDBTableView* view);
+    void ColumnRemoved(TcxGridDBColumn* column);
+    void RowsReloaded();
+    // The inner rectangle of a cell in view (grid lines off), empty when it is out of view.
+    TRect CellBounds(const TLayout& layout, int row, const TcxGridDBColumn* column);
+    void PlaceEditor();
+    // Moves the focused column by step among the visible ones.
+    void MoveFocusedColumn(int step);
     void PaintView(TCanvas& canvas, TcxGridDBTableView& view, const TLayout& layout);
     void PaintCell(TCanvas& canvas, TcxGridDBTableView& view, TcxGridDBColumn* column, int row, const TRect& bounds);
-    TcxViewParams ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* column, int row);
+    // selected: with the focused row's Selection or Inactive colours.
+    TcxViewParams ContentParams(TcxGridDBTableView& view, TcxGridDBColumn* column, int row, bool selected = true);
     void ClickCell(TcxGridDBTableView& view, TcxGridDBColumn* column, int row, const TRect& bounds, TPoint p);
     void ToggleCheck(TcxGridDBTableView& view, TcxGridDBColumn* column, int row);
     void FocusRow(TcxGridDBTableView& view, int row);
@@ -123,6 +157,13 @@ private:
     bool FThumbDrag = false;
     bool FHThumbDrag = false;
     int FThumbOffset = 0;
+    TcxGridInplaceEdit* FEditor = nullptr;
+    bool FEditing = false;
+    // Set while the grid itself opens, writes or closes the editor.
+    bool FEditBusy = false;
+    TcxGridDBColumn* FEditColumn = nullptr;
+    int FEditRecord = -1;
+    std::string FEditError;
     std::unique_ptr<TPopupMenu> FFilterMenu;
     TcxGridDBColumn* FFilterColumn = nullptr;
     std::vector<std::string> FFilterValues;

@@ -167,6 +167,35 @@ std::string TcxGridDBDataController::DisplayText(int row, const TcxGridDBColumn*
     return column->Properties()->DisplayText(Text(record, field), isNumber ? &number : nullptr);
 }
 
+std::string TcxGridDBDataController::EditText(int row, const TcxGridDBColumn* column)
+{
+    return Text(RowRecord(row), FieldIndex(column));
+}
+
+bool TcxGridDBDataController::PostEditValue(int row, const TcxGridDBColumn* column, const std::string& text,
+                                            std::string& error)
+{
+    TDataSet* data = DataSet();
+    TField* field = data && data->Active() && column ? data->FindField(column->DataBinding().FieldName) : nullptr;
+    if (!field || RowRecord(row) < 0) {
+        error = "No record or field to write to";
+        return false;
+    }
+    SetFocusedRowIndex(row);
+    try {
+        data->Edit();
+        field->SetAsString(text);
+        data->Post();
+    } catch (const Exception& e) {
+        error = e.Message();
+        if (data->State() == dsEdit || data->State() == dsInsert)
+            data->Cancel();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 std::vector<std::string> TcxGridDBDataController::ColumnValues(const TcxGridDBColumn* column, std::size_t limit)
 {
     std::vector<std::string> values;
@@ -365,8 +394,11 @@ void TcxGridDBDataController::Load()
     FRecordCount = 0;
     FSortValid = false;
     FFocusedRecord = -1;
-    if (!data || !data->Active())
+    if (!data || !data->Active()) {
+        if (FView->FGrid)
+            FView->FGrid->RowsReloaded();
         return;
+    }
     const int fields = data->FieldCount();
     FFields.resize(fields);
     for (int f = 0; f < fields; ++f) {
@@ -406,6 +438,9 @@ void TcxGridDBDataController::Load()
     data->EnableControls();
     FMovingCursor = false;
     FFocusedRecord = data->RecNo() - 1;
+    // The records may stand elsewhere now: an open in-place editor has lost its record.
+    if (FView->FGrid)
+        FView->FGrid->RowsReloaded();
 }
 
 bool TcxGridDBDataController::Passes(int record) const

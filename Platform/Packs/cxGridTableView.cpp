@@ -241,6 +241,10 @@ void TcxGridDBTableView::RemoveColumn(TcxGridDBColumn* column)
     if (it == FColumns.end())
         return;
     FColumns.erase(it);
+    if (FFocusedColumn == column)
+        FFocusedColumn = nullptr;
+    if (FGrid)
+        FGrid->ColumnRemoved(column);
     auto& items = FDataController.Summary().FooterSummaryItems();
     items.erase(std::remove_if(items.begin(), items.end(), [&](auto& i) { return i.Column == column; }), items.end());
     auto& filter = FDataController.FFilter.FItems;
@@ -266,6 +270,16 @@ std::vector<TcxGridDBColumn*> TcxGridDBTableView::VisibleColumns() const
         if (column->Visible())
             out.push_back(column);
     return out;
+}
+
+void TcxGridDBTableView::SetFocusedColumn(TcxGridDBColumn* column)
+{
+    if (column && column->GridView() != this)
+        return;
+    if (FFocusedColumn == column)
+        return;
+    FFocusedColumn = column;
+    Changed();
 }
 
 void TcxGridDBTableView::BeginUpdate() { ++FUpdateCount; }

@@ -198,6 +198,12 @@ public:
     int FieldIndex(const TcxGridDBColumn* column) const;
     // The text a column shows for a row, through its editor.
     std::string DisplayText(int row, const TcxGridDBColumn* column);
+    // The text an in-place editor starts from: the field's text of the row's record.
+    std::string EditText(int row, const TcxGridDBColumn* column);
+    // Writes an edited text into the row's record: the cursor moves there, the data set is
+    // edited, the field takes the text and the record is posted. When the field refuses the
+    // text or the post fails, the edit is cancelled, error tells why and nothing is written.
+    bool PostEditValue(int row, const TcxGridDBColumn* column, const std::string& text, std::string& error);
     // The footer text of a column: its summary formatted, "" without one.
     std::string FooterText(const TcxGridDBColumn* column);
     bool FooterValue(const TcxGridDBColumn* column, double& value);
@@ -285,6 +291,9 @@ struct TcxGridTableOptionsSelection {
     bool HideSelection = false;
     bool HideFocusRectOnExit = true;
     bool UnselectFocusedRecordOnExit = true;
+    // With cell selection the focused cell of the focused row is drawn unselected, so the
+    // trader sees which cell keys and editing act on.
+    bool InvertSelect = true;
     // The one option behind both names: the last write counts.
     bool HideFocusRect() const { return HideFocusRectOnExit; }
     void SetHideFocusRect(bool value) { HideFocusRectOnExit = value; }
@@ -383,6 +392,11 @@ public:
     void EndUpdate();
     bool IsUpdateLocked() const { return FUpdateCount > 0; }
 
+    // The column of the focused cell (with cell selection): the one an in-place editor opens
+    // on. nullptr until a cell is clicked or a key moves it; a column that goes takes it along.
+    TcxGridDBColumn* FocusedColumn() const { return FFocusedColumn; }
+    void SetFocusedColumn(TcxGridDBColumn* column);
+
     // Sorts by the column alone (the others lose their order), as a header click does.
     void SortByColumn(TcxGridDBColumn* column, TcxDataSortOrder order);
     // The sorted columns in their sort order.
@@ -427,4 +441,5 @@ private:
     bool FChangedWhileLocked = false;
     int FTopRow = 0;
     int FLeftPos = 0;
+    TcxGridDBColumn* FFocusedColumn = nullptr;
 };

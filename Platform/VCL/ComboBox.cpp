@@ -4,30 +4,16 @@
 
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
+#include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/SystemMetrics.h"
+#include "Platform/VCL/TextEditing.h"
 
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
                                   {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
 
 namespace {
 
-constexpr int EdgeWidth = 2;
-
-void SunkenEdge(TCanvas& dc, TRect r)
-{
-    dc.Brush()->SetStyle(bsSolid);
-    auto ring = [&](TColor topLeft, TColor bottomRight) {
-        dc.Brush()->SetColor(topLeft);
-        dc.FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
-        dc.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-        dc.Brush()->SetColor(bottomRight);
-        dc.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-        dc.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
-        r = InflateRect(r, -1, -1);
-    };
-    ring(clBtnShadow, clBtnHighlight);
-    ring(cl3DDkShadow, clBtnFace);
-}
+constexpr int EdgeWidth = TextEditing::SunkenEdgeWidth;
 
 // A raised button face with a small downward arrow in its middle.
 void DropButton(TCanvas& dc, const TRect& r, bool pressed, bool enabled)
@@ -151,6 +137,8 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), FItems
 TCustomComboBox::~TCustomComboBox()
 {
     Destroying();
+    if (FOutsideHook)
+        InputHooks::RemoveMouseHook(FOutsideHook);
     if (FEdit)
         FEdit->Free();
     FEdit = nullptr;
@@ -256,9 +244,30 @@ void TCustomComboBox::SetDroppedDown(bool value)
     FList->SetHotIndex(FItemIndex);
     FList->Show();
     FList->Invalidate();
+    if (!FOutsideHook)
+        FOutsideHook = InputHooks::AddMouseHook(
+            [this](const InputHooks::TMouseHookInfo& info) { return PressOutside(info.Message, info.Target); });
     if (FEdit)
         FEdit->Invalidate();
     Invalidate();
+}
+
+bool TCustomComboBox::PressOutside(UINT message, TControl* target)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+        break;
+    default:
+        return false;
+    }
+    for (TControl* c = target; c; c = c->Parent())
+        if (c == this || c == FList)
+            return false;
+    CloseList(false);
+    // A press on another control of the program goes on to it; one outside the program
+    // (reported without a target while the list holds the pointer) only closed the list.
+    return target == nullptr;
 }
 
 void TCustomComboBox::CloseList(bool accept)
@@ -266,6 +275,9 @@ void TCustomComboBox::CloseList(bool accept)
     if (!DroppedDown())
         return;
     Notify(accept ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (FOutsideHook)
+        InputHooks::RemoveMouseHook(FOutsideHook);
+    FOutsideHook = 0;
     FList->Hide();
     if (FEdit)
         FEdit->Invalidate();
@@ -447,7 +459,7 @@ void TCustomComboBox::DrawItemOn(TCanvas& dc, int index, const TRect& rect, TOwn
 
 void TCustomComboBox::PaintWindow(TCanvas& dc)
 {
-    SunkenEdge(dc, ClientRect());
+    TextEditing::DrawSunkenEdge(dc, ClientRect());
     if (FStyle != csSimple)
         DropButton(dc, ButtonArea(), DroppedDown(), Enabled());
     if (FEdit)

@@ -157,6 +157,8 @@ private:
     void ItemsChanged();
     void SelectByKey(int index);
     void CloseList(bool accept);
+    // While the list is open: a press anywhere but on the box and its list closes it.
+    bool PressOutside(UINT message, TControl* target);
     void LayoutEdit();
     void ApplyItemText();
     bool KeyDefault(WORD key, TShiftState shift);
@@ -172,6 +174,7 @@ private:
     int FTopIndex = 0;
     TComboBoxEdit* FEdit = nullptr;
     TComboListWindow* FList = nullptr;
+    int FOutsideHook = 0;
     int FMaxLength = 0;
     TEditCharCase FCharCase = ecNormal;
     // Set while the box itself writes the edit part's text: no edit-change notice then.

@@ -6,17 +6,14 @@
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Clipboard.h"
 #include "Platform/VCL/Forms.h"
+#include "Platform/VCL/TextEditing.h"
 
 const TEnumInfo EditCharCaseInfo{"TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}};
 
 namespace {
 
-constexpr int EdgeWidth = 2;
+constexpr int EdgeWidth = TextEditing::SunkenEdgeWidth;
 
-bool IsTrailByte(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
 
 // Only ASCII letters change case: the bytes of double-byte characters stay as they are.
 std::string ApplyCase(std::string gbk, TEditCharCase charCase)
@@ -355,31 +352,9 @@ void TCustomEdit::CharDefault(unsigned char ch)
 
 void TCustomEdit::TypeByte(unsigned char byte)
 {
-    if (FPendingLead) {
-        unsigned char lead = FPendingLead;
-        FPendingLead = 0;
-        if (IsTrailByte(byte)) {
-            if (!FReadOnly)
-                ReplaceSelection(std::string{static_cast<char>(lead), static_cast<char>(byte)}, true);
-            return;
-        }
-        // The lead byte's character never came whole: it is dropped, and this byte is typed.
-    }
-    if (Gbk::IsLeadByte(byte)) {
-        // A window system that queued the trail byte hands it over now; else it comes next.
-        TMsg next;
-        if (HandleAllocated() && PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
-            IsTrailByte(static_cast<unsigned char>(next.wParam & 0xFF))) {
-            PeekMessage(next, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
-            if (!FReadOnly)
-                ReplaceSelection(std::string{static_cast<char>(byte), static_cast<char>(next.wParam & 0xFF)}, true);
-            return;
-        }
-        FPendingLead = byte;
-        return;
-    }
-    if (!FReadOnly)
-        ReplaceSelection(std::string(1, static_cast<char>(byte)), true);
+    std::string typed = FTyping.Take(byte, HandleAllocated() ? Handle() : 0);
+    if (!typed.empty() && !FReadOnly)
+        ReplaceSelection(std::move(typed), true);
 }
 
 void TCustomEdit::Paste()
@@ -517,22 +492,8 @@ void TCustomEdit::WndProc(TMessage& message)
         return;
     }
     case WM_NCPAINT:
-        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle) {
-            // The sunken edge: shadow outside, dark shadow inside, lit from the bottom right.
-            TRect r{0, 0, Width(), Height()};
-            dc->Brush()->SetStyle(bsSolid);
-            auto side = [&](TColor topLeft, TColor bottomRight) {
-                dc->Brush()->SetColor(topLeft);
-                dc->FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
-                dc->FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-                dc->Brush()->SetColor(bottomRight);
-                dc->FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-                dc->FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
-                r = InflateRect(r, -1, -1);
-            };
-            side(clBtnShadow, clBtnHighlight);
-            side(cl3DDkShadow, clBtnFace);
-        }
+        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle)
+            TextEditing::DrawSunkenEdge(*dc, {0, 0, Width(), Height()});
         return;
     case WM_SETCURSOR:
         TWinControl::WndProc(message);
@@ -557,7 +518,7 @@ void TCustomEdit::WndProc(TMessage& message)
         Invalidate();
         return;
     case WM_KILLFOCUS:
-        FPendingLead = 0;
+        FTyping.Reset();
         FSelecting = false;
         TWinControl::WndProc(message);
         Invalidate();

@@ -4,6 +4,7 @@
 
 #include "Platform/VCL/Controls.h"
 #include "Platform/VCL/Forms.h"
+#include "Platform/VCL/TextEditing.h"
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
@@ -70,7 +71,7 @@ public:
     // The text as the edit keeps it.
     const std::string& GbkText() const { return FText; }
     // A lead byte is waiting for its trail byte.
-    bool HasPendingLeadByte() const { return FPendingLead != 0; }
+    bool HasPendingLeadByte() const { return FTyping.Pending(); }
 
     // The edit's own handling of a message, as the edit window does it after the control's
     // events: keys move the caret and edit, characters are typed, the mouse places the caret.
@@ -126,7 +127,7 @@ private:
     int FLeftMargin = 1;
     int FRightMargin = 1;
     bool FModified = false;
-    unsigned char FPendingLead = 0;
+    TextEditing::TGbkTyping FTyping;
     bool FMouseFocusing = false;
     bool FSelecting = false;
     int FScroll = 0;

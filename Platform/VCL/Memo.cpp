@@ -8,13 +8,8 @@
 
 namespace {
 
-constexpr int EdgeWidth = 2;
+constexpr int EdgeWidth = TextEditing::SunkenEdgeWidth;
 constexpr int TextLeft = 2;
-
-bool IsTrailByte(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
 
 // Every line break as CR LF, however the text had it.
 std::string NormalBreaks(const std::string& text)
@@ -318,14 +313,16 @@ void TCustomMemo::KeyDownDefault(WORD key, TShiftState shift)
 
 void TCustomMemo::CharDefault(unsigned char ch)
 {
-    if (FPendingLead) {
-        unsigned char lead = FPendingLead;
-        FPendingLead = 0;
-        if (IsTrailByte(ch)) {
+    if (FTyping.Pending() || Gbk::IsLeadByte(ch)) {
+        std::string typed = FTyping.Take(ch, HandleAllocated() ? Handle() : 0);
+        if (typed.size() == 2) {
             if (!FReadOnly)
-                ReplaceSelection(std::string{static_cast<char>(lead), static_cast<char>(ch)});
+                ReplaceSelection(typed);
             return;
         }
+        if (typed.empty())
+            return;
+        // A lead byte whose trail never came was dropped: this byte is handled as typed.
     }
     switch (ch) {
     case 0x01:
@@ -356,10 +353,6 @@ void TCustomMemo::CharDefault(unsigned char ch)
     }
     if (ch < 0x20)
         return;
-    if (Gbk::IsLeadByte(ch)) {
-        FPendingLead = ch;
-        return;
-    }
     if (!FReadOnly)
         ReplaceSelection(std::string(1, static_cast<char>(ch)));
 }
@@ -488,7 +481,7 @@ void TCustomMemo::WndProc(TMessage& message)
             Mouse->SetShownCursor(crIBeam);
         return;
     case WM_KILLFOCUS:
-        FPendingLead = 0;
+        FTyping.Reset();
         FSelecting = false;
         TWinControl::WndProc(message);
         Invalidate();
@@ -498,21 +491,8 @@ void TCustomMemo::WndProc(TMessage& message)
         Invalidate();
         return;
     case WM_NCPAINT:
-        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle) {
-            TRect r{0, 0, Width(), Height()};
-            dc->Brush()->SetStyle(bsSolid);
-            auto ring = [&](TColor topLeft, TColor bottomRight) {
-                dc->Brush()->SetColor(topLeft);
-                dc->FillRect({r.Left, r.Top, r.Right - 1, r.Top + 1});
-                dc->FillRect({r.Left, r.Top, r.Left + 1, r.Bottom - 1});
-                dc->Brush()->SetColor(bottomRight);
-                dc->FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-                dc->FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
-                r = InflateRect(r, -1, -1);
-            };
-            ring(clBtnShadow, clBtnHighlight);
-            ring(cl3DDkShadow, clBtnFace);
-        }
+        if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle)
+            TextEditing::DrawSunkenEdge(*dc, {0, 0, Width(), Height()});
         return;
     default:
         TWinControl::WndProc(message);

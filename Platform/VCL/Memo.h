@@ -102,7 +102,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSingle;
     bool FEditing = false;
     bool FSelecting = false;
-    unsigned char FPendingLead = 0;
+    TextEditing::TGbkTyping FTyping;
     TCanvas FMeasure;
 };
 

@@ -10,11 +10,6 @@ using QelComboBoxDetail::TFlagScope;
 
 namespace {
 
-bool IsTrailByte(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFE && c != 0x7F;
-}
-
 char FoldAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -142,7 +137,7 @@ std::string TQelCustomComboBox::EditGbk() const
 unsigned char TQelCustomComboBox::WaitingTrail(HWND window)
 {
     TMsg next;
-    if (PeekMessage(next, window, WM_CHAR, WM_CHAR, PM_NOREMOVE) && IsTrailByte(static_cast<unsigned char>(next.wParam & 0xFF))) {
+    if (PeekMessage(next, window, WM_CHAR, WM_CHAR, PM_NOREMOVE) && Gbk::IsTrailByte(static_cast<unsigned char>(next.wParam & 0xFF))) {
         PeekMessage(next, window, WM_CHAR, WM_CHAR, PM_REMOVE);
         return static_cast<unsigned char>(next.wParam & 0xFF);
     }
@@ -193,7 +188,7 @@ void TQelCustomComboBox::ListChar(TMessage& message)
     if (FPendingLead) {
         std::string character{static_cast<char>(FPendingLead), static_cast<char>(ch)};
         FPendingLead = 0;
-        if (IsTrailByte(ch)) {
+        if (Gbk::IsTrailByte(ch)) {
             SearchAndSelect(FSearchText + character, character[0]);
             RestartSearchTimer();
             return;
@@ -371,7 +366,7 @@ bool TQelCustomComboBox::EditChar(TMessage& message)
     if (FPendingLead) {
         unsigned char lead = FPendingLead;
         FPendingLead = 0;
-        if (IsTrailByte(ch)) {
+        if (Gbk::IsTrailByte(ch)) {
             EditPrintable({static_cast<char>(lead), static_cast<char>(ch)});
             return true;
         }

@@ -1,7 +1,7 @@
 // The deal-list grid end to end: formatted from the sample installation's dictionary (plain and
 // scrambled), filled by a deal query (5431) from the market server over TCP, drawn, sorted by a
 // header click, its layout saved to the per-user dictionary and kept by a reload, and exported
-// through a scripted save dialog to files that an independent reader opens.
+// through a scripted save dialog to files that independent readers (xlrd, LibreOffice) open.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -184,13 +184,16 @@ protected:
 
 TEST_P(DataGridEndToEndTest, TheDealListIsFormattedFilledDrawnSortedSavedAndExported)
 {
-    // Formatted from the installation's layout.
-    ASSERT_EQ(View->ColumnCount(), 12);
+    // Formatted from the installation's layout; the last four columns, which the closing of a
+    // day's deal reads, are hidden until the trader shows them.
+    ASSERT_EQ(View->ColumnCount(), 16);
+    for (int i = 12; i < 16; ++i)
+        EXPECT_FALSE(View->Columns(i)->Visible()) << View->Columns(i)->Caption();
     EXPECT_EQ(View->Columns(4)->PropertiesKind(), TcxEditKind::ImageComboBox);
     EXPECT_EQ(View->Columns(5)->PropertiesKind(), TcxEditKind::CalcEdit);
     EXPECT_EQ(Grid->LookAndFeel.Kind, lfUltraFlat);
     EXPECT_TRUE(View->OptionsView.Footer);
-    ASSERT_EQ(Formatter->DataSet()->FieldCount(), 12);
+    ASSERT_EQ(Formatter->DataSet()->FieldCount(), 16);
 
     // Filled over TCP.
     Query();
@@ -277,6 +280,21 @@ TEST_P(DataGridEndToEndTest, TheDealListIsFormattedFilledDrawnSortedSavedAndExpo
               "s:C0000101\ts:O0000011\ts:A001\ts:电解铜\ts:买入\tn:4650.0\tn:20.0\ts:09:31:05\tn:20.0\ts:G\ts:A\tn:186.0\n"
               "s:C0000103\ts:O0000015\ts:A001\ts:电解铜\ts:卖出\tn:4662.5\tn:5.0\ts:13:45:10\tn:5.0\ts:Z\ts:C\tn:46.63\n"
               "s:合计\ts:\ts:\ts:\ts:\ts:\tn:625.0\ts:\ts:\ts:\ts:\tn:264.03\n");
+    // LibreOffice reads the same cells (a profile of its own, so no other office process
+    // takes the conversion): texts quoted, numbers bare.
+    const std::string converted = Shell("cd '" + Dir + "' && HOME='" + Dir + "' soffice -env:UserInstallation=file://" +
+                                            Dir + "lo --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1' "
+                                            "--outdir '" + Dir + "out' '" + Dir + "deals.XLS' 2>&1",
+                                        &status);
+    ASSERT_EQ(status, 0) << converted;
+    EXPECT_EQ(ReadWholeFile(Dir + "out/deals.csv"),
+              "\"成交号\",\"委托号\",\"商品代码\",\"商品名称\",\"买卖\",\"成交价格\",\"成交数量\",\"成交时间\","
+              "\"委托数量\",\"委托方式\",\"委托类型\",\"手续费\"\n"
+              "\"C0000104\",\"O0000016\",\"C001\",\"<b>x\",\"买入\",12,100,\"14:00:00\",100,\"G\",\"A\",1.2\n"
+              "\"C0000102\",\"O0000012\",\"B001\",\"玉米\",\"卖出\",30.2,500,\"10:02:47\",500,\"Z\",\"C\",30.2\n"
+              "\"C0000101\",\"O0000011\",\"A001\",\"电解铜\",\"买入\",4650,20,\"09:31:05\",20,\"G\",\"A\",186\n"
+              "\"C0000103\",\"O0000015\",\"A001\",\"电解铜\",\"卖出\",4662.5,5,\"13:45:10\",5,\"Z\",\"C\",46.63\n"
+              "\"合计\",,,,,,625,,,,,264.03\n");
     // The HTML shows the markup-like ware name as text.
     const std::string html = Gbk::ToUtf8(ReadWholeFile(Dir + "deals.HTM"));
     EXPECT_NE(html.find("&lt;b&gt;x"), std::string::npos);

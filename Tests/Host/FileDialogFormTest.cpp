@@ -13,7 +13,7 @@
 #include "Platform/VCL/Input.h"
 #include "Platform/VCL/ListView.h"
 #include "Platform/VCL/StdCtrls.h"
-#include "Tests/Host/GoldenPicture.h"
+#include "Tests/Support/GoldenPicture.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
 namespace {
@@ -180,7 +180,7 @@ TEST_F(FileDialogFormTest, EscapeCancelsAndTheDialogLooksAsDrawn)
         // The path line varies with the test folder: blank it before comparing.
         shot.Canvas()->Brush()->SetColor(clBtnFace);
         shot.Canvas()->FillRect(Bounds(90, 14, 418, 16));
-        HostTest::ExpectGolden(shot, "FileDialogForm-save");
+        TestSupport::ExpectGolden(shot, "Tests/Host/Goldens", "FileDialogForm-save");
         Input::Key(VK_ESCAPE);
     });
     EXPECT_FALSE(chosen);

@@ -7,7 +7,7 @@
 #include "Platform/VCL/Dialogs.h"
 #include "Platform/VCL/Input.h"
 #include "Platform/VCL/StdCtrls.h"
-#include "Tests/Host/GoldenPicture.h"
+#include "Tests/Support/GoldenPicture.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(MessageBoxFormTest, LongTextWrapsAndTheBoxTakesItsSize)
     int right = box->ClientWidth() - box->Buttons().back()->Left() - box->Buttons().back()->Width();
     EXPECT_LE(std::abs(left - right), 1);
     box->PaintNow();
-    HostTest::ExpectGolden(box->Surface(), "MessageBoxForm-warning");
+    TestSupport::ExpectGolden(box->Surface(), "Tests/Host/Goldens", "MessageBoxForm-warning");
 }
 
 TEST_F(MessageBoxFormTest, EveryIconKindIsDrawn)
@@ -100,7 +100,7 @@ TEST_F(MessageBoxFormTest, EveryIconKindIsDrawn)
     for (int icon : {MB_ICONERROR, MB_ICONQUESTION, MB_ICONINFORMATION}) {
         std::unique_ptr<TMessageBoxForm> box(TMessageBoxForm::Create("资金不足", "下单", MB_OK | icon));
         box->PaintNow();
-        HostTest::ExpectGolden(box->Surface(), "MessageBoxForm-icon" + std::to_string(icon));
+        TestSupport::ExpectGolden(box->Surface(), "Tests/Host/Goldens", "MessageBoxForm-icon" + std::to_string(icon));
     }
     std::unique_ptr<TMessageBoxForm> plain(TMessageBoxForm::Create("资金不足", "下单", MB_OK));
     EXPECT_EQ(plain->IconKind(), 0);

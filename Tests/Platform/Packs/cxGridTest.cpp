@@ -4,15 +4,18 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
+#include "Platform/Gfx/Colors.h"
 #include "Platform/Gfx/ImageIO.h"
 #include "Platform/Packs/cxGrid.h"
 #include "Platform/Packs/cxGridExport.h"
 #include "Platform/Packs/TextTableWriter.h"
+#include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Input.h"
 #include "Tests/Platform/Data/DataTestTables.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
@@ -457,6 +460,202 @@ TEST_F(cxGridTest, KeysAndDoubleClicksReachTheViewsEvents)
     EXPECT_EQ(Data->RecNo(), 2);
 }
 
+TEST_F(cxGridTest, AnEditorOnTheFocusedCellWritesIntoTheDataSetOnEnterAndTabAndEscDropsIt)
+{
+    const int nameX = 1 + 60 + 20;
+    // The first click focuses the cell, a second one on it opens the editor with its text.
+    Input::Click(Grid, nameX, CellPoint(1, 0).Y);
+    EXPECT_EQ(View->FocusedColumn(), Name);
+    EXPECT_FALSE(Grid->IsEditing());
+    Input::Click(Grid, nameX, CellPoint(1, 0).Y);
+    ASSERT_TRUE(Grid->IsEditing());
+    TCustomEdit* editor = Grid->InplaceEditor();
+    EXPECT_EQ(Grid->EditingColumn(), Name);
+    EXPECT_EQ(editor->Text(), "玉米");
+    EXPECT_EQ(editor->SelLength(), editor->TextLength()) << "the text is selected to be typed over";
+    EXPECT_TRUE(editor->Focused());
+    EXPECT_EQ(editor->BoundsRect(), (TRect{1 + 60, 1 + HeaderHeight + RowHeight, 1 + 60 + 80, 1 + HeaderHeight + 2 * RowHeight}));
+    Input::Type("大豆");
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "玉米") << "nothing is written while typing";
+    {
+        // The editor stands over the cell in the row's content colours with the typed text.
+        TBitmap& image = Paint();
+        ImageIO::SavePngFile(image, testing::TempDir() + "cxgrid-editing.png");
+        const int y = CellPoint(1, 0).Y;
+        EXPECT_EQ(image.Pixel(1 + 60 + 78, y), ColorToRGB(clWindow));
+        int ink = 0;
+        for (int x = 1 + 60; x < 1 + 60 + 40; ++x)
+            ink += image.Pixel(x, y) == ColorToRGB(clWindowText);
+        EXPECT_GT(ink, 12) << "two glyph boxes of the test font";
+    }
+    EXPECT_EQ(Data->State(), dsBrowse);
+    Input::Key(VK_RETURN);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_TRUE(Grid->Focused());
+    EXPECT_EQ(Data->State(), dsBrowse) << "posted";
+    EXPECT_EQ(Data->RecNo(), 2);
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "大豆");
+    EXPECT_EQ(Column(Name)[1], "大豆");
+
+    // F2 opens the editor on the focused cell, Esc drops what was typed.
+    Input::Key(VK_RIGHT);
+    EXPECT_EQ(View->FocusedColumn(), Price);
+    Input::Key(VK_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(editor->Text(), "30.2");
+    Input::Type("1");
+    Input::Key(VK_ESCAPE);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_DOUBLE_EQ(Data->FieldByName("PRICE")->AsFloat(), 30.2);
+
+    // Typing on a cell starts with the typed text; Tab writes it and focuses the next column.
+    Input::Key(VK_RIGHT);
+    Input::Type("7");
+    ASSERT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(Grid->EditingColumn(), Qty);
+    EXPECT_EQ(editor->Text(), "7");
+    Input::Key(VK_TAB);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 7);
+    EXPECT_EQ(View->FocusedColumn(), Check);
+    EXPECT_TRUE(Grid->Focused()) << "Tab stays in the grid";
+
+    // Enter opens an editor too; Down writes it and moves to the next row.
+    Input::Key(VK_LEFT);
+    Input::Key(VK_RETURN);
+    ASSERT_TRUE(Grid->IsEditing());
+    Input::Type("9");
+    Input::Key(VK_DOWN);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(Data->RecNo(), 3);
+    Data->SetRecNo(2);
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 9);
+
+    // A Chinese character typed on the grid arrives whole in the editor, both of its bytes.
+    View->SetFocusedColumn(Name);
+    Input::Type("锌");
+    ASSERT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(editor->Text(), "锌");
+    Input::Key(VK_RETURN);
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "锌");
+
+    // The focus leaving the grid writes the text as Enter would.
+    auto* other = new TEdit(&Form);
+    other->SetBounds(390, 190, 10, 10);
+    other->SetParent(&Form);
+    Input::Type("铜");
+    ASSERT_TRUE(Grid->IsEditing());
+    other->SetFocus();
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_TRUE(other->Focused());
+    EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "铜");
+}
+
+TEST_F(cxGridTest, ATextTheFieldRefusesKeepsTheEditorAndPostsNothing)
+{
+    const auto beeps = MessageBeepCount();
+    View->DataController()->SetFocusedRowIndex(0);
+    View->SetFocusedColumn(Qty);
+    Grid->SetFocus();
+    Input::Type("12x");
+    Input::Key(VK_RETURN);
+    ASSERT_TRUE(Grid->IsEditing()) << "the editor stays open";
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "12x");
+    EXPECT_FALSE(Grid->LastEditError().empty());
+    EXPECT_GT(MessageBeepCount(), beeps);
+    EXPECT_EQ(Data->State(), dsBrowse) << "the edit was cancelled";
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 20);
+    // Nor does the focus leaving: the editor keeps the text for the trader's return.
+    auto* other = new TEdit(&Form);
+    other->SetBounds(390, 190, 10, 10);
+    other->SetParent(&Form);
+    other->SetFocus();
+    EXPECT_TRUE(Grid->IsEditing());
+    EXPECT_TRUE(Grid->InplaceEditor()->Visible());
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 20);
+    // A click elsewhere cannot leave the cell either; after a correction it can.
+    Input::Click(Grid, 10, CellPoint(2, 0).Y);
+    EXPECT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(View->DataController()->FocusedRowIndex(), 0);
+    Input::Key(VK_BACK);
+    Input::Click(Grid, 10, CellPoint(2, 0).Y);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(View->DataController()->FocusedRowIndex(), 2);
+    Data->First();
+    EXPECT_EQ(Data->FieldByName("QTY")->AsInteger(), 12);
+    View->DataController()->SetFocusedRowIndex(2);
+
+    // A calc column takes only what numbers are written with.
+    auto* calc = static_cast<TcxCalcEditProperties*>(Price->SetPropertiesKind(TcxEditKind::CalcEdit));
+    calc->DisplayFormat = "0.00";
+    View->SetFocusedColumn(Price);
+    Input::Key(VK_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "4662.5") << "the field's text, not its display";
+    EXPECT_TRUE(Grid->InplaceEditor()->RightAligned());
+    Input::Type("a1.5");
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), "1.5");
+    Input::Key(VK_RETURN);
+    EXPECT_DOUBLE_EQ(Data->FieldByName("PRICE")->AsFloat(), 1.5);
+
+    // An open edit goes when the rows are read again: its record may be elsewhere.
+    Input::Key(VK_F2);
+    ASSERT_TRUE(Grid->IsEditing());
+    Input::Type("8");
+    AddRow(*Data, {"C001", "锌锭", 1.5, 7, 0, "A"});
+    EXPECT_FALSE(Grid->IsEditing());
+    Data->SetRecNo(3);
+    EXPECT_DOUBLE_EQ(Data->FieldByName("PRICE")->AsFloat(), 1.5);
+}
+
+TEST_F(cxGridTest, NoEditorOpensWhereTheViewOrTheColumnDoesNotEdit)
+{
+    struct TCase {
+        const char* What;
+        std::function<void()> Set;
+    };
+    const std::vector<TCase> cases = {
+        {"view without editing", [&] { View->OptionsData.Editing = false; }},
+        {"view without cell selection", [&] { View->OptionsSelection.CellSelect = false; }},
+        {"column without editing", [&] { Name->Options.Editing = false; }},
+        {"read-only editor", [&] { Name->Properties()->ReadOnly = true; }},
+        {"image combo box", [&] { Name->SetPropertiesKind(TcxEditKind::ImageComboBox); }},
+        {"link", [&] { Name->SetPropertiesKind(TcxEditKind::HyperLink); }},
+        {"column bound to no field", [&] { Name->DataBinding().FieldName = "NOSUCH"; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        View->OptionsData.Editing = true;
+        View->OptionsSelection.CellSelect = true;
+        Name->Options.Editing = true;
+        Name->SetPropertiesKind(TcxEditKind::Text);
+        Name->DataBinding().FieldName = "WARENAME";
+        View->DataController()->Refresh();
+        c.Set();
+        View->DataController()->SetFocusedRowIndex(0);
+        View->SetFocusedColumn(Name);
+        Grid->SetFocus();
+        EXPECT_FALSE(Grid->CanEdit(Name));
+        Input::Key(VK_F2);
+        Input::Type("z");
+        Input::Click(Grid, 1 + 60 + 20, CellPoint(0, 0).Y);
+        Input::Click(Grid, 1 + 60 + 20, CellPoint(0, 0).Y);
+        EXPECT_FALSE(Grid->IsEditing());
+        EXPECT_EQ(Data->FieldByName("WARENAME")->AsString(), "电解铜");
+        EXPECT_EQ(Data->State(), dsBrowse);
+    }
+    // A check box toggles with the space bar instead.
+    auto* check = static_cast<TcxCheckBoxProperties*>(Check->SetPropertiesKind(TcxEditKind::CheckBox));
+    check->ValueChecked = "1";
+    check->ValueUnchecked = "0";
+    check->ImmediatePost = true;
+    View->SetFocusedColumn(Check);
+    Input::Key(VK_SPACE);
+    EXPECT_FALSE(Grid->IsEditing());
+    EXPECT_EQ(Data->FieldByName("CHECK")->AsString(), "1");
+}
+
 TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
 {
     TcxStyle even, odd, selection, textOnly, header;
@@ -484,6 +683,13 @@ TEST_F(cxGridTest, TheGridDrawsItsStylesOnlyWhereAssignedAndOnlyTheVisibleRows)
     EXPECT_EQ(at({30, 1 + 2}), HeaderFace);
     EXPECT_EQ(at({1, 1 + HeaderHeight - 1}), DarkBorder) << "the hook table's border colour";
     EXPECT_EQ(at({1 + 59, 5}), DarkBorder);
+    // With a focused cell that cell shows the row's own colour, the rest of the row selected.
+    Grid->SetFocus();
+    View->SetFocusedColumn(Ware);
+    Paint();
+    EXPECT_EQ(at(CellPoint(0, 30)), Even) << "the focused cell";
+    EXPECT_EQ(at(CellPoint(0, 200)), Picked);
+    View->SetFocusedColumn(nullptr);
 
     // Without the focus the focused row takes the inactive style, unless the view hides it.
     View->Styles.Inactive = &even;

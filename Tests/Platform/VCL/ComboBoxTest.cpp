@@ -8,7 +8,9 @@
 #include "Platform/VCL/SystemMetrics.h"
 #include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Edit.h"
+#include "Platform/VCL/ExtCtrls.h"
 #include "Platform/VCL/Forms.h"
+#include "Platform/VCL/InputHooks.h"
 #include "Platform/VCL/Input.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 
@@ -139,6 +141,34 @@ TEST_F(ComboBoxTest, EscapeAndLeavingCloseTheListAsCancelled)
     Other->SetFocus();
     EXPECT_FALSE(Combo->DroppedDown());
     EXPECT_EQ(Combo->Log, (std::vector<std::string>{"dropdown", "selendcancel", "closeup", "dropdown", "selendcancel", "closeup"}));
+}
+
+TEST_F(ComboBoxTest, APressElsewhereClosesTheListAsCancelled)
+{
+    // A panel takes no focus, so only the press itself can close the list; it still gets it.
+    auto* panel = new TPanel(&Form);
+    panel->SetBounds(150, 150, 80, 40);
+    panel->SetParent(&Form);
+    int panelPresses = 0;
+    panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++panelPresses; };
+    Combo->SetStyle(csDropDownList);
+    Combo->SetDroppedDown(true);
+    Input::MouseDown(Combo->ListWindow(), 5, 5);
+    EXPECT_TRUE(Combo->DroppedDown()) << "a press on the list is the list's";
+    Input::MouseUp(Combo->ListWindow(), 5, 5);
+    Combo->SetDroppedDown(true);
+    Input::MouseDown(panel, 5, 5);
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_EQ(panelPresses, 1);
+    Input::MouseUp(panel, 5, 5);
+
+    // Outside the program there is no control: the press only closes the list.
+    Combo->SetDroppedDown(true);
+    EXPECT_TRUE(InputHooks::FilterMouse({WM_LBUTTONDOWN, nullptr, {900, 900}}));
+    EXPECT_FALSE(Combo->DroppedDown());
+    EXPECT_FALSE(InputHooks::FilterMouse({WM_LBUTTONDOWN, nullptr, {900, 900}})) << "closed lists hold nothing";
+    EXPECT_EQ(Combo->Log, (std::vector<std::string>{"dropdown", "selchange", "selendok", "closeup", "dropdown",
+                                                     "selendcancel", "closeup", "dropdown", "selendcancel", "closeup"}));
 }
 
 TEST_F(ComboBoxTest, TheEditPartTypesAndTheListKeysFillIt)

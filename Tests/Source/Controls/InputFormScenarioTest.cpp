@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
-#include "Platform/Gfx/ImageIO.h"
 #include "Platform/Sys/Sound.h"
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Clipboard.h"
 #include "Platform/VCL/Input.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
 #include "Tests/Support/InputForm.h"
+#include "Tests/Support/GoldenPicture.h"
 
 namespace {
 
@@ -153,23 +152,7 @@ protected:
             window = &Form;
         window->PaintNow();
         const TBitmap& shot = window->Surface();
-        std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Controls/Goldens/" + name + ".png";
-        ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
-        const char* update = std::getenv("YJ_UPDATE_GOLDENS");
-        if (update && *update == '1') {
-            ImageIO::SavePngFile(shot, golden);
-            return;
-        }
-        ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
-        TBitmap expected;
-        ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
-        ASSERT_EQ(expected.Width(), shot.Width());
-        ASSERT_EQ(expected.Height(), shot.Height());
-        int differing = 0;
-        for (int y = 0; y < shot.Height(); ++y)
-            for (int x = 0; x < shot.Width(); ++x)
-                differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
-        EXPECT_EQ(differing, 0) << name << ": see " << YJ_BINARY_DIR << "/" << name << ".png";
+        TestSupport::ExpectGolden(shot, "Tests/Source/Controls/Goldens", name);
     }
     void Fill()
     {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "Platform/Base/Files.h"
-#include "Platform/Gfx/ImageIO.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/TypInfo.h"
 #include "Source/Controls/Qel_Control.h"
@@ -13,6 +11,7 @@
 #include "Source/Controls/uUIColors.h"
 #include "Tests/Platform/Gfx/GfxTestUtil.h"
 #include "Tests/Platform/VCL/VclTestUtil.h"
+#include "Tests/Support/GoldenPicture.h"
 
 namespace {
 
@@ -338,23 +337,7 @@ TEST_F(LabelGridTest, FiguresTableLooks)
     Form.PaintNow();
     const TBitmap& shot = Form.Surface();
     const std::string name = "LabelGrid-figures";
-    std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Controls/Goldens/" + name + ".png";
-    ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
-    const char* update = std::getenv("YJ_UPDATE_GOLDENS");
-    if (update && *update == '1') {
-        ImageIO::SavePngFile(shot, golden);
-        return;
-    }
-    ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
-    TBitmap expected;
-    ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
-    ASSERT_EQ(expected.Width(), shot.Width());
-    ASSERT_EQ(expected.Height(), shot.Height());
-    int differing = 0;
-    for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x)
-            differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
-    EXPECT_EQ(differing, 0) << "see " << YJ_BINARY_DIR << "/" << name << ".png";
+    TestSupport::ExpectGolden(shot, "Tests/Source/Controls/Goldens", name);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "Platform/Base/DateUtils.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
-#include "Platform/Gfx/ImageIO.h"
 #include "Platform/VCL/ComboBox.h"
 #include "Platform/VCL/Input.h"
 #include "Source/Frames/uFrameAnswer.h"
@@ -25,6 +24,7 @@
 #include "Tests/Support/FakeChannel.h"
 #include "Tests/Support/FakeModuleHost.h"
 #include "Tests/Support/ModuleSandbox.h"
+#include "Tests/Support/GoldenPicture.h"
 
 namespace {
 
@@ -724,24 +724,7 @@ TEST_F(YJFrameOrderTest, TheBarLooksAsItsGolden)
     EXPECT_EQ(shot.Pixel(Order->pl_SpotKind->Left() + 1, Answer->Height() + Order->pl_SpotKind->Top() + 12),
               Order->pl_SpotKind->Skin()->Pixel(1, 12));
     const std::string name = "YJFrameOrder-bar";
-    const std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Frames/Goldens/" + name + ".png";
-    ImageIO::SavePngFile(shot, GfxTest::OutputDir() + name + ".png");
-    const char* update = std::getenv("YJ_UPDATE_GOLDENS");
-    if (update && *update == '1') {
-        fs::create_directories(fs::path(golden).parent_path());
-        ImageIO::SavePngFile(shot, golden);
-        return;
-    }
-    ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
-    TBitmap expected;
-    ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
-    ASSERT_EQ(expected.Width(), shot.Width());
-    ASSERT_EQ(expected.Height(), shot.Height());
-    int differing = 0;
-    for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x)
-            differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
-    EXPECT_EQ(differing, 0) << "see " << GfxTest::OutputDir() << name << ".png";
+    TestSupport::ExpectGolden(shot, "Tests/Source/Frames/Goldens", name);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +20,7 @@
 #include "Tests/Platform/VCL/VclTestUtil.h"
 #include "Tests/Support/FakeChannel.h"
 #include "Tests/Support/FakeModuleHost.h"
+#include "Tests/Support/GoldenPicture.h"
 
 namespace {
 
@@ -650,24 +650,7 @@ TEST_F(YJFrameSpotMarketTest, TheCellsAndTheDepthShowTheQuotesInTheirColours)
     // The whole panel against its golden (YJ_UPDATE_GOLDENS=1 writes it anew); every run
     // leaves its picture in the build folder.
     const std::string name = "SpotMarket-quotes";
-    const std::string golden = std::string(YJ_SOURCE_DIR) + "/Tests/Source/Frames/Goldens/" + name + ".png";
-    ImageIO::SavePngFile(shot, std::string(YJ_BINARY_DIR) + "/" + name + ".png");
-    const char* update = std::getenv("YJ_UPDATE_GOLDENS");
-    if (update && *update == '1') {
-        fs::create_directories(fs::path(golden).parent_path());
-        ImageIO::SavePngFile(shot, golden);
-        return;
-    }
-    ASSERT_TRUE(FileExists(golden)) << golden << " is missing; run with YJ_UPDATE_GOLDENS=1";
-    TBitmap expected;
-    ImageIO::ReadPng(ImageIO::ReadFileBytes(golden), expected);
-    ASSERT_EQ(expected.Width(), shot.Width());
-    ASSERT_EQ(expected.Height(), shot.Height());
-    int differing = 0;
-    for (int y = 0; y < shot.Height(); ++y)
-        for (int x = 0; x < shot.Width(); ++x)
-            differing += ColorToRGB(expected.Pixel(x, y)) != ColorToRGB(shot.Pixel(x, y));
-    EXPECT_EQ(differing, 0) << "see " << YJ_BINARY_DIR << "/" << name << ".png";
+    TestSupport::ExpectGolden(shot, "Tests/Source/Frames/Goldens", name);
 }
 
 TEST_F(YJFrameSpotMarketTest, QueueRowsAreDrawnInTheirColumnsWithTheSelectionShaded)
