@@ -164,12 +164,11 @@ void TfrmJQFormMain::BuildLayout()
     pl_ModeButtons->SetBevelOuter(bvNone);
     pl_ModeButtons->SetCaption("");
     pl_ModeButtons->SetColor(WindowColor);
-    pl_Btn_Spot = MakeModeButton(pl_ModeButtons, "现货挂牌", 0x5A5957, 0x3A3937, clWhite);
+    pl_Btn_Spot = MakeModeButton(pl_ModeButtons, "现货挂牌", 0, 0x5A5957, 0x3A3937, clWhite);
     pl_Btn_Spot->SetName("pl_Btn_Spot");
     pl_Btn_Spot->OnClick = [this](TObject* s) { pl_Btn_SpotClick(s); };
-    pl_Btn_Entrust = MakeModeButton(pl_ModeButtons, "委托受托", 0x3A3937, 0x5A5957, 0xC0C0C0);
+    pl_Btn_Entrust = MakeModeButton(pl_ModeButtons, "委托受托", ModeButtonWidth, 0x3A3937, 0x5A5957, 0xC0C0C0);
     pl_Btn_Entrust->SetName("pl_Btn_Entrust");
-    pl_Btn_Entrust->SetLeft(ModeButtonWidth);
     pl_Btn_Entrust->OnClick = [this](TObject* s) { pl_Btn_EntrustClick(s); };
 
     pc_Mode = Make<TRzPageControl>(this, ts_Quote, "pc_Mode");
@@ -210,12 +209,13 @@ void TfrmJQFormMain::BuildLayout()
     pc_Market->OnChange = [this](TObject* s) { pc_MarketChange(s); };
 }
 
-TQelPanel* TfrmJQFormMain::MakeModeButton(TWinControl* parent, const std::string& caption, TColor start, TColor stop,
-                                          TColor font)
+TQelPanel* TfrmJQFormMain::MakeModeButton(TWinControl* parent, const std::string& caption, int left, TColor start,
+                                          TColor stop, TColor font)
 {
     auto* button = new TQelPanel(this);
     button->SetParent(parent);
-    button->SetBounds(0, 0, ModeButtonWidth, 24);
+    // Placed before it is aligned: left-aligned controls keep the order of their places.
+    button->SetBounds(left, 0, ModeButtonWidth, 24);
     button->SetAlign(alLeft);
     button->SetCaption(caption);
     button->SetVisualStyle(vsGradient);

@@ -174,7 +174,8 @@ protected:
 
 private:
     void BuildLayout();
-    TQelPanel* MakeModeButton(TWinControl* parent, const std::string& caption, TColor start, TColor stop, TColor font);
+    TQelPanel* MakeModeButton(TWinControl* parent, const std::string& caption, int left, TColor start, TColor stop,
+                              TColor font);
     void SwapModeButtonLooks();
     void LoadWareKinds();
     void PopupWareMenu(int tabIndex);

@@ -414,6 +414,8 @@ TEST_F(JQFormMainTest, TheModeButtonsSwitchTheModePagesTheirLooksAndTheQueryPage
     MakeShown();
     Answer();
     ClickTab(2);
+    // "现货挂牌" first, then "委托受托".
+    EXPECT_LT(Form->pl_Btn_Spot->Left(), Form->pl_Btn_Entrust->Left());
     TColor spotStart = Form->pl_Btn_Spot->GradientColorStart();
     TColor spotFont = Form->pl_Btn_Spot->Font()->Color();
     TColor entrustStart = Form->pl_Btn_Entrust->GradientColorStart();
