@@ -12,7 +12,8 @@ constexpr UINT SearchResetMs = 1500;
 
 } // namespace
 
-TQelCustomComboBox::TQelCustomComboBox(TComponent* owner) : TCustomComboBox(owner)
+TQelCustomComboBox::TQelCustomComboBox(TComponent* owner)
+    : TCustomComboBox(owner), TQelStateColors(static_cast<TControl&>(*this)), TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption));
@@ -71,38 +72,12 @@ void TQelCustomComboBox::SetImageIndex(int value)
     Invalidate();
 }
 
-void TQelCustomComboBox::UpdateColors()
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    QelComboBoxDetail::TFlagScope scope(FInColorUpdate);
-    SetColor(!Enabled() ? FDisabledColor : FFocused ? FFocusColor : FNormalColor);
-}
-
 void TQelCustomComboBox::SetColor(TColor value)
 {
     if (value == TControl::Color())
         return;
     TControl::SetColor(value);
-    if (!FInColorUpdate) {
-        if (FFocusColor == FNormalColor)
-            FFocusColor = value;
-        FNormalColor = value;
-    }
-}
-
-void TQelCustomComboBox::SetDisabledColor(TColor value)
-{
-    FDisabledColor = value;
-    if (!Enabled())
-        UpdateColors();
-}
-
-void TQelCustomComboBox::SetFocusColor(TColor value)
-{
-    FFocusColor = value;
-    if (FFocused)
-        UpdateColors();
+    ColorChanged(value);
 }
 
 void TQelCustomComboBox::SetFlatButtons(bool value)
@@ -121,11 +96,6 @@ void TQelCustomComboBox::SetFrameColor(TColor value)
 {
     FFrameColor = value;
     Invalidate();
-}
-
-void TQelCustomComboBox::SetFrameController(TQelFrameController* value)
-{
-    FController.SetController(value);
 }
 
 void TQelCustomComboBox::SetFrameHotColor(TColor value)
@@ -317,12 +287,7 @@ void TQelCustomComboBox::WndProc(TMessage& message)
         UpdateColors();
         return;
     case CM_PARENTCOLORCHANGED:
-        if (ParentColor() && Parent()) {
-            TColor value = message.WParam ? static_cast<TColor>(message.LParam) : Parent()->Color();
-            if (FFocusColor == FNormalColor)
-                FFocusColor = value;
-            FNormalColor = value;
-        }
+        TakeParentColor(message);
         break;
     default:
         break;
@@ -383,7 +348,7 @@ void TQelCustomComboBox::PaintWindow(TCanvas& dc)
         c->Brush()->SetColor(TControl::Color());
         c->FillRect(button);
     }
-    DrawBorderSides(c, client, FFrameHotTrack && Hot() ? FFrameHotColor : FFrameColor, FFrameSides);
+    DrawBorderSides(c, client, FrameLineColor(Hot()), FFrameSides);
 }
 
 void TQelComboBox::DefineProperties(TPublisher<TQelComboBox>& published)

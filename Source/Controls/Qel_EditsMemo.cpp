@@ -24,7 +24,8 @@ void TQelCustomMemo::DefineProperties(TPublisher<TQelCustomMemo>& published)
         .Event("OnMouseWheelDown", &M::OnMouseWheelDown, "TMouseWheelUpDownEvent");
 }
 
-TQelCustomMemo::TQelCustomMemo(TComponent* owner) : TCustomMemo(owner)
+TQelCustomMemo::TQelCustomMemo(TComponent* owner)
+    : TCustomMemo(owner), TQelStateColors(static_cast<TControl&>(*this)), TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
@@ -68,15 +69,6 @@ void TQelCustomMemo::Loaded()
     TCustomMemo::Loaded();
     UpdateColors();
     LineColNotify();
-}
-
-void TQelCustomMemo::UpdateColors()
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    FInColorUpdate = true;
-    SetColor(!Enabled() ? FDisabledColor : Focused() ? FFocusColor : FNormalColor);
-    FInColorUpdate = false;
 }
 
 void TQelCustomMemo::SetHotFlag(bool active)
@@ -137,38 +129,15 @@ void TQelCustomMemo::SetColor(TColor value)
     if (value == TControl::Color())
         return;
     TControl::SetColor(value);
-    if (!FInColorUpdate) {
-        if (FFocusColor == FNormalColor)
-            FFocusColor = value;
-        FNormalColor = value;
-    }
+    ColorChanged(value);
     if (!ThemesEnabled())
         RedrawFrame();
-}
-
-void TQelCustomMemo::SetDisabledColor(TColor value)
-{
-    FDisabledColor = value;
-    if (!Enabled())
-        UpdateColors();
-}
-
-void TQelCustomMemo::SetFocusColor(TColor value)
-{
-    FFocusColor = value;
-    if (Focused())
-        UpdateColors();
 }
 
 void TQelCustomMemo::SetFrameColor(TColor value)
 {
     FFrameColor = value;
     RedrawFrame();
-}
-
-void TQelCustomMemo::SetFrameController(TQelFrameController* value)
-{
-    FController.SetController(value);
 }
 
 void TQelCustomMemo::SetFrameHotColor(TColor value)
@@ -228,8 +197,7 @@ void TQelCustomMemo::WndProc(TMessage& message)
     case WM_NCPAINT:
         TCustomMemo::WndProc(message);
         if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && !ThemesEnabled())
-            DrawControlFrame(dc, Width(), Height(), false, FFrameSides, FrameIsHot() ? FFrameHotColor : FFrameColor,
-                             TControl::Color());
+            PaintFlatFrame(*dc, *this, Focused() || FMouseOver);
         return;
     case WM_MOUSEWHEEL: {
         // One line a notch, the system's wheel lines with Ctrl; never passed on.
@@ -271,12 +239,7 @@ void TQelCustomMemo::WndProc(TMessage& message)
         UpdateColors();
         return;
     case CM_PARENTCOLORCHANGED:
-        if (ParentColor() && Parent()) {
-            TColor value = message.WParam ? static_cast<TColor>(message.LParam) : Parent()->Color();
-            if (FFocusColor == FNormalColor)
-                FFocusColor = value;
-            FNormalColor = value;
-        }
+        TakeParentColor(message);
         TCustomMemo::WndProc(message);
         return;
     default:
