@@ -133,40 +133,6 @@ void TCustomEdit::AdjustHeight()
     SetHeight(FMeasure.TextHeight("0") + border + 4);
 }
 
-int TCustomEdit::SelStart() const
-{
-    return std::min(FAnchor, FCaret);
-}
-
-int TCustomEdit::SelLength() const
-{
-    return std::abs(FCaret - FAnchor);
-}
-
-void TCustomEdit::SetSelStart(int value)
-{
-    SetSel(value, value);
-}
-
-void TCustomEdit::SetSelLength(int value)
-{
-    int start = SelStart();
-    SetSel(start, start + std::max(value, 0));
-}
-
-void TCustomEdit::SetSel(int start, int end)
-{
-    FAnchor = Snap(start);
-    FCaret = Snap(end);
-    ScrollToCaret();
-    Invalidate();
-}
-
-void TCustomEdit::SelectAll()
-{
-    SetSel(0, TextLength());
-}
-
 std::string TCustomEdit::SelText() const
 {
     return Gbk::ToUtf8(std::string_view(FText).substr(static_cast<std::size_t>(SelStart()),
@@ -255,11 +221,8 @@ void TCustomEdit::Change()
     TextEditing::NotifyChange(*this, OnChange);
 }
 
-void TCustomEdit::MoveCaret(int pos, bool extend)
+void TCustomEdit::CaretMoved()
 {
-    FCaret = Snap(pos);
-    if (!extend)
-        FAnchor = FCaret;
     ScrollToCaret();
     Invalidate();
 }

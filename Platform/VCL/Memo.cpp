@@ -139,14 +139,6 @@ int TCustomMemo::PrevPos(int pos) const
     return Snap(pos - 1);
 }
 
-void TCustomMemo::SetSel(int start, int end)
-{
-    FAnchor = Snap(start);
-    FCaret = Snap(end);
-    ScrollCaret();
-    Invalidate();
-}
-
 std::string TCustomMemo::SelText() const
 {
     return Gbk::ToUtf8(Joined().substr(static_cast<std::size_t>(SelStart()), static_cast<std::size_t>(SelLength())));
@@ -206,11 +198,8 @@ void TCustomMemo::Change()
     TextEditing::NotifyChange(*this, OnChange);
 }
 
-void TCustomMemo::MoveCaret(int pos, bool extend)
+void TCustomMemo::CaretMoved()
 {
-    FCaret = Snap(pos);
-    if (!extend)
-        FAnchor = FCaret;
     ScrollCaret();
     Invalidate();
 }
