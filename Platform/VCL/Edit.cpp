@@ -318,10 +318,7 @@ void TCustomEdit::MouseDefault(TMessage& message)
             throw;
         }
         FMouseFocusing = false;
-        bool extend = KeysToShiftState(message.WParam).Contains(ssShift);
-        MoveCaret(PositionAt(x), extend);
-        FSelecting = true;
-        SetMouseCapture(true);
+        PressSelection(*this, PositionAt(x), KeysToShiftState(message.WParam).Contains(ssShift));
         break;
     }
     case WM_LBUTTONDBLCLK: {
@@ -330,14 +327,11 @@ void TCustomEdit::MouseDefault(TMessage& message)
         break;
     }
     case WM_MOUSEMOVE:
-        if (FSelecting)
+        if (MouseSelecting())
             MoveCaret(PositionAt(x), true);
         break;
     case WM_LBUTTONUP:
-        if (FSelecting) {
-            FSelecting = false;
-            SetMouseCapture(false);
-        }
+        ReleaseSelection(*this);
         break;
     default:
         break;
@@ -454,7 +448,7 @@ void TCustomEdit::WndProc(TMessage& message)
         return;
     case WM_KILLFOCUS:
         FTyping.Reset();
-        FSelecting = false;
+        CancelSelection();
         TWinControl::WndProc(message);
         Invalidate();
         return;

@@ -118,7 +118,6 @@ private:
     bool FModified = false;
     TextEditing::TGbkTyping FTyping;
     bool FMouseFocusing = false;
-    bool FSelecting = false;
     int FScroll = 0;
     // x of every character boundary of the shown text, from the text area's left edge.
     std::vector<int> FBoundaryX;

@@ -358,19 +358,14 @@ void TCustomMemo::MouseDefault(TMessage& message)
     case WM_LBUTTONDOWN:
         if (!Focused() && CanFocus())
             SetFocus();
-        MoveCaret(PositionAt(p), KeysToShiftState(message.WParam).Contains(ssShift));
-        FSelecting = true;
-        SetMouseCapture(true);
+        PressSelection(*this, PositionAt(p), KeysToShiftState(message.WParam).Contains(ssShift));
         break;
     case WM_MOUSEMOVE:
-        if (FSelecting)
+        if (MouseSelecting())
             MoveCaret(PositionAt(p), true);
         break;
     case WM_LBUTTONUP:
-        if (FSelecting) {
-            FSelecting = false;
-            SetMouseCapture(false);
-        }
+        ReleaseSelection(*this);
         break;
     default:
         break;
@@ -445,7 +440,7 @@ void TCustomMemo::WndProc(TMessage& message)
         return;
     case WM_KILLFOCUS:
         FTyping.Reset();
-        FSelecting = false;
+        CancelSelection();
         TWinControl::WndProc(message);
         Invalidate();
         return;

@@ -93,7 +93,6 @@ private:
     bool FWantReturns = true;
     TFormBorderStyle FBorderStyle = bsSingle;
     bool FEditing = false;
-    bool FSelecting = false;
     TextEditing::TGbkTyping FTyping;
     TCanvas FMeasure;
 };

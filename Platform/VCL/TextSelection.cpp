@@ -14,3 +14,18 @@ void TTextSelection::MoveCaret(int pos, bool extend)
         FAnchor = FCaret;
     CaretMoved();
 }
+
+void TTextSelection::PressSelection(TControl& control, int pos, bool extend)
+{
+    MoveCaret(pos, extend);
+    FSelecting = true;
+    control.SetMouseCapture(true);
+}
+
+void TTextSelection::ReleaseSelection(TControl& control)
+{
+    if (!FSelecting)
+        return;
+    FSelecting = false;
+    control.SetMouseCapture(false);
+}

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Platform/VCL/Controls.h"
+
 // The selection of a text control (edit, memo) in byte positions of its GBK text: the anchor
 // stays where the selection began, the caret is where it grows. Every position the control
 // takes stands on a character boundary; the control says where that is, and what follows when
@@ -28,6 +30,17 @@ protected:
     virtual int Snap(int pos) const = 0;
     virtual void CaretMoved() = 0;
 
+    // A selection made with the mouse: the press places the caret (extending the selection
+    // with Shift) and holds the mouse, moves with the button down extend the selection to the
+    // position under the mouse, the release lets the mouse go; losing the focus ends it too.
+    void PressSelection(TControl& control, int pos, bool extend);
+    bool MouseSelecting() const { return FSelecting; }
+    void ReleaseSelection(TControl& control);
+    void CancelSelection() { FSelecting = false; }
+
     int FAnchor = 0;
     int FCaret = 0;
+
+private:
+    bool FSelecting = false;
 };
