@@ -4,7 +4,6 @@
 
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/SystemMetrics.h"
-#include "Platform/VCL/Input.h"
 
 namespace {
 
@@ -197,11 +196,8 @@ void TQelCustomComboBox::Wheel(TMessage& message)
 
 void TQelCustomComboBox::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r' && !DroppedDown()) {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && !DroppedDown() && TabForEnter(*this, key))
         return;
-    }
     TCustomComboBox::KeyPress(key);
 }
 

@@ -6,7 +6,6 @@
 #include "Platform/Base/FloatFormat.h"
 #include "Platform/Base/NumConv.h"
 #include "Platform/Sys/SystemParams.h"
-#include "Platform/VCL/Input.h"
 
 const TEnumInfo LabelPositionInfo{"TLabelPosition", {"lpAbove", "lpLeft"}};
 
@@ -206,11 +205,8 @@ void TQelCustomEdit::Loaded()
 
 void TQelCustomEdit::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r') {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && TabForEnter(*this, key))
         return;
-    }
     TCustomMaskEdit::KeyPress(key);
 }
 

@@ -12,6 +12,7 @@
 #include "Source/Controls/Qel_Controller.h"
 #include "Source/Controls/Qel_FlatFrame.h"
 #include "Source/Controls/Qel_StateColors.h"
+#include "Source/Controls/Qel_TabOnEnter.h"
 
 // The glyph kinds of the button edit's buttons; every kind but bkCustom has a picture of the
 // module's own, named as its resource.

@@ -1,7 +1,6 @@
 // The kit's memo, the multi-line member of Qel_Edits.
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Clipboard.h"
-#include "Platform/VCL/Input.h"
 #include "Source/Controls/Qel_Edits.h"
 
 void TQelCustomMemo::DefineProperties(TPublisher<TQelCustomMemo>& published)
@@ -183,11 +182,8 @@ void TQelCustomMemo::Change()
 
 void TQelCustomMemo::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r') {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && TabForEnter(*this, key))
         return;
-    }
     TCustomMemo::KeyPress(key);
 }
 
