@@ -12,7 +12,9 @@ constexpr UINT SearchResetMs = 1500;
 } // namespace
 
 TQelCustomComboBox::TQelCustomComboBox(TComponent* owner)
-    : TCustomComboBox(owner), TQelStateColors(static_cast<TControl&>(*this)), TQelFlatFrame(static_cast<TControl&>(*this))
+    : TCustomComboBox(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption));

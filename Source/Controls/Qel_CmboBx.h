@@ -39,7 +39,10 @@ enum TQelHotFlag { hfFocused, hfMouseOver };
 // character is typed, searched and removed whole. A lead byte whose trail byte never comes is
 // one byte and is dropped, and a list without items ignores every key that would select its
 // first item.
-class TQelCustomComboBox : public TCustomComboBox, public TBoundLabelHost, public TQelStateColors, public TQelFlatFrame {
+class TQelCustomComboBox : public TCustomComboBox,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS(TQelCustomComboBox, TCustomComboBox)
 public:
     explicit TQelCustomComboBox(TComponent* owner);

@@ -62,7 +62,9 @@ void TQelCustomEdit::DefineProperties(TPublisher<TQelCustomEdit>& published)
 }
 
 TQelCustomEdit::TQelCustomEdit(TComponent* owner)
-    : TCustomMaskEdit(owner), TQelStateColors(static_cast<TControl&>(*this)), TQelFlatFrame(static_cast<TControl&>(*this))
+    : TCustomMaskEdit(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));

@@ -28,7 +28,10 @@ extern const TEnumInfo LabelPositionInfo;
 // The kit's single-line edit: a flat frame on the chosen sides painted in the non-client
 // area, colours by state (normal, focused, disabled), an optional hot frame, Enter as Tab
 // and a caption label left of or above it.
-class TQelCustomEdit : public TCustomMaskEdit, public TBoundLabelHost, public TQelStateColors, public TQelFlatFrame {
+class TQelCustomEdit : public TCustomMaskEdit,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS_PUBLISHED(TQelCustomEdit, TCustomMaskEdit)
 public:
     explicit TQelCustomEdit(TComponent* owner);
@@ -163,7 +166,10 @@ using TQelClipboardChangeEvent = std::function<void(TObject* sender, bool hasSel
 // The multi-line twin of the kit's edit: the same frame and colours, its caption label (not
 // published) and the caret's line and column (1-based, in bytes of the line), reported after
 // every change, click and key.
-class TQelCustomMemo : public TCustomMemo, public TBoundLabelHost, public TQelStateColors, public TQelFlatFrame {
+class TQelCustomMemo : public TCustomMemo,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS_PUBLISHED(TQelCustomMemo, TCustomMemo)
 public:
     explicit TQelCustomMemo(TComponent* owner);

@@ -24,7 +24,9 @@ void TQelCustomMemo::DefineProperties(TPublisher<TQelCustomMemo>& published)
 }
 
 TQelCustomMemo::TQelCustomMemo(TComponent* owner)
-    : TCustomMemo(owner), TQelStateColors(static_cast<TControl&>(*this)), TQelFlatFrame(static_cast<TControl&>(*this))
+    : TCustomMemo(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
