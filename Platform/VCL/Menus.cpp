@@ -310,6 +310,10 @@ void TPopupMenu::Popup(int x, int y)
     if (OnPopup)
         OnPopup(this);
     OpenLevel(&FItems, {x, y});
+    // An open menu has the mouse: a control that captured it on the press that opened the menu
+    // gives it up, or the release and the press on an item would go to that control.
+    if (IsOpen())
+        SetCaptureControl(nullptr);
     if (IsOpen() && FKeyHook == 0) {
         FKeyHook = InputHooks::AddKeyHook([this](UINT message, WORD key, TShiftState shift) {
             return HandleKey(message, key, shift);

@@ -153,10 +153,6 @@ void TfrmJQFormMain::PopupWareMenu(int tabIndex)
     TRect tab = tc_Market->TabRect(tabIndex);
     int x = tab.Left + tc_Market->Left() + 1;
     int y = tc_Market->ClientToScreen({0, 0}).Y + tab.Top - 6 - MenuItemHeight * static_cast<int>(wares.size());
-    // The menu opens from the press on the tab: the tab bar gives up the mouse it captured, or
-    // the release and the press on an item would go to it instead of the menu.
-    if (GetCaptureControl() == tc_Market)
-        SetCaptureControl(nullptr);
     pm_WareList->Popup(x, y);
 }
 

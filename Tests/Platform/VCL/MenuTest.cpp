@@ -233,6 +233,20 @@ TEST_F(MenuTest, TheMouseOpensSubMenusAndAClickOutsideCloses)
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(MenuTest, AMenuOpenedByAPressTakesTheMouseFromThePressedControl)
+{
+    auto* tab = new TButton(&Form);
+    tab->SetBounds(10, 150, 80, 25);
+    tab->SetParent(&Form);
+    tab->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { Menu->Popup(200, 200); };
+    Input::MouseDown(tab, 5, 5);
+    ASSERT_TRUE(Menu->IsOpen());
+    EXPECT_EQ(GetCaptureControl(), nullptr) << "the release and the next press belong to the menu";
+    Input::MouseUp(tab, 5, 5);
+    Input::Click(Menu->Level(0), At(0, Open).X, At(0, Open).Y);
+    EXPECT_EQ(Take(), (Lines{"click &Open"}));
+}
+
 TEST_F(MenuTest, TheMenuStaysOnTheScreen)
 {
     Menu->Popup(Screen->Width() - 5, Screen->Height() - 5);
