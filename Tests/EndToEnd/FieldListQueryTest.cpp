@@ -55,11 +55,7 @@ class FieldListQueryTest : public testing::Test {
 protected:
     FieldListQueryTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Log = ServerLog.Sink();
-        options.Control = true;
-        Server = EndToEnd::StartMarketServer(options);
+        Server = EndToEnd::StartMarketServer(EndToEnd::ControlledOptions(Password, ServerLog.Sink()));
         Trade = OpenChannel("Trade");
         Control = OpenChannel("Operation");
 

@@ -22,6 +22,17 @@
 
 namespace EndToEnd {
 
+// The options of a server for tests: every login must give the password, the control codes are
+// answered, and the log goes to the given sink.
+inline TMarketServer::TOptions ControlledOptions(const std::string& password, TMarketServer::TLog log)
+{
+    TMarketServer::TOptions options;
+    options.RequiredPassword = password;
+    options.Control = true;
+    options.Log = std::move(log);
+    return options;
+}
+
 // The server of a data folder's traders, wares and deals (the shipped folder unless named), started.
 inline std::unique_ptr<TMarketServer> StartMarketServer(TMarketServer::TOptions options,
                                                         const std::string& folder = MarketData() + "/")

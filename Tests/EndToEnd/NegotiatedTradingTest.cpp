@@ -80,10 +80,7 @@ class NegotiatedTradingTest : public testing::Test {
 protected:
     NegotiatedTradingTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Control = true;
-        options.Log = ServerLog.Sink();
+        TMarketServer::TOptions options = EndToEnd::ControlledOptions(Password, ServerLog.Sink());
         options.Clock = [] { return TradingDay(); };
         Server = EndToEnd::StartMarketServer(options);
         Trade1 = Open("Trade");

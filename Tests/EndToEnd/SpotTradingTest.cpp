@@ -53,11 +53,7 @@ class SpotTradingTest : public testing::Test {
 protected:
     SpotTradingTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Log = ServerLog.Sink();
-        options.Control = true;
-        Server = EndToEnd::StartMarketServer(options);
+        Server = EndToEnd::StartMarketServer(EndToEnd::ControlledOptions(Password, ServerLog.Sink()));
         Trade = OpenChannel("Trade");
         Market = OpenChannel("Market");
     }
