@@ -71,41 +71,9 @@ protected:
 
     void ShowForm() { ShowAndWait(form); }
 
-    // The user's view: the top-level window whose title is the text, as a window list finds it.
-    Window FindByTitle(const std::string& title)
-    {
-        Window root = DefaultRootWindow(User), parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        Atom netName = XInternAtom(User, "_NET_WM_NAME", False);
-        if (!XQueryTree(User, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XTextProperty text{};
-            if (XGetTextProperty(User, children[i], &text, netName) && text.value) {
-                if (std::string(reinterpret_cast<char*>(text.value), text.nitems) == title)
-                    found = children[i];
-                XFree(text.value);
-            }
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
+    Window FindByTitle(const std::string& title) { return XvfbTest::TopLevelTitled(User, title); }
 
-    // The window manager's request to close the window, as its close box sends it.
-    void AskToClose(Window w)
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(User, w, False, NoEventMask, &e);
-        XFlush(User);
-    }
+    void AskToClose(Window w) { XvfbTest::RequestClose(User, w); }
 
     // The number of pixels where the window and the form's own bitmap differ (sizes must agree);
     // the window's picture is kept beside the build for a look.
