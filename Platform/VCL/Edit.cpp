@@ -133,40 +133,6 @@ void TCustomEdit::AdjustHeight()
     SetHeight(FMeasure.TextHeight("0") + border + 4);
 }
 
-int TCustomEdit::SelStart() const
-{
-    return std::min(FAnchor, FCaret);
-}
-
-int TCustomEdit::SelLength() const
-{
-    return std::abs(FCaret - FAnchor);
-}
-
-void TCustomEdit::SetSelStart(int value)
-{
-    SetSel(value, value);
-}
-
-void TCustomEdit::SetSelLength(int value)
-{
-    int start = SelStart();
-    SetSel(start, start + std::max(value, 0));
-}
-
-void TCustomEdit::SetSel(int start, int end)
-{
-    FAnchor = Snap(start);
-    FCaret = Snap(end);
-    ScrollToCaret();
-    Invalidate();
-}
-
-void TCustomEdit::SelectAll()
-{
-    SetSel(0, TextLength());
-}
-
 std::string TCustomEdit::SelText() const
 {
     return Gbk::ToUtf8(std::string_view(FText).substr(static_cast<std::size_t>(SelStart()),
@@ -180,28 +146,17 @@ void TCustomEdit::SetSelText(const std::string& value)
 
 int TCustomEdit::Snap(int pos) const
 {
-    int size = TextLength();
-    pos = std::clamp(pos, 0, size);
-    int boundary = 0;
-    while (boundary < pos) {
-        int next = boundary + static_cast<int>(Gbk::CharSize(FText, static_cast<std::size_t>(boundary)));
-        if (next > pos)
-            break;
-        boundary = next;
-    }
-    return boundary;
+    return TextEditing::CharStart(FText, pos);
 }
 
 int TCustomEdit::PrevBoundary(int pos) const
 {
-    return pos <= 0 ? 0 : Snap(pos - 1);
+    return TextEditing::PrevChar(FText, pos);
 }
 
 int TCustomEdit::NextBoundary(int pos) const
 {
-    if (pos >= TextLength())
-        return TextLength();
-    return pos + static_cast<int>(Gbk::CharSize(FText, static_cast<std::size_t>(pos)));
+    return TextEditing::NextChar(FText, pos);
 }
 
 int TCustomEdit::WordLeft(int pos) const
@@ -263,22 +218,21 @@ void TCustomEdit::SetTextGbk(std::string gbk)
 
 void TCustomEdit::Change()
 {
-    Perform(CM_TEXTCHANGED);
-    if (OnChange && !ComponentState().Contains(csLoading))
-        OnChange(this);
+    TextEditing::NotifyChange(*this, OnChange);
 }
 
-void TCustomEdit::MoveCaret(int pos, bool extend)
+void TCustomEdit::CaretMoved()
 {
-    FCaret = Snap(pos);
-    if (!extend)
-        FAnchor = FCaret;
     ScrollToCaret();
     Invalidate();
 }
 
 void TCustomEdit::KeyDownDefault(WORD key, TShiftState shift)
 {
+    if (UINT command = TextEditing::ClipboardKeyMessage(key, shift)) {
+        Perform(command);
+        return;
+    }
     bool extend = shift.Contains(ssShift);
     bool ctrl = shift.Contains(ssCtrl);
     switch (key) {
@@ -301,19 +255,11 @@ void TCustomEdit::KeyDownDefault(WORD key, TShiftState shift)
         MoveCaret(TextLength(), extend);
         break;
     case VK_DELETE:
-        if (extend) {
-            Perform(WM_CUT);
-        } else if (!FReadOnly) {
+        if (!FReadOnly) {
             if (SelLength() == 0)
                 FCaret = NextBoundary(FCaret);
             ReplaceSelection({}, true);
         }
-        break;
-    case VK_INSERT:
-        if (ctrl)
-            Perform(WM_COPY);
-        else if (extend)
-            Perform(WM_PASTE);
         break;
     default:
         break;
@@ -322,18 +268,13 @@ void TCustomEdit::KeyDownDefault(WORD key, TShiftState shift)
 
 void TCustomEdit::CharDefault(unsigned char ch)
 {
+    if (UINT command = TextEditing::ClipboardCharMessage(ch)) {
+        Perform(command);
+        return;
+    }
     switch (ch) {
     case 0x01: // Ctrl+A
         SelectAll();
-        return;
-    case 0x03: // Ctrl+C
-        Perform(WM_COPY);
-        return;
-    case 0x16: // Ctrl+V
-        Perform(WM_PASTE);
-        return;
-    case 0x18: // Ctrl+X
-        Perform(WM_CUT);
         return;
     case 0x08:
         if (FReadOnly)
@@ -377,10 +318,7 @@ void TCustomEdit::MouseDefault(TMessage& message)
             throw;
         }
         FMouseFocusing = false;
-        bool extend = KeysToShiftState(message.WParam).Contains(ssShift);
-        MoveCaret(PositionAt(x), extend);
-        FSelecting = true;
-        SetMouseCapture(true);
+        PressSelection(*this, PositionAt(x), KeysToShiftState(message.WParam).Contains(ssShift));
         break;
     }
     case WM_LBUTTONDBLCLK: {
@@ -389,14 +327,11 @@ void TCustomEdit::MouseDefault(TMessage& message)
         break;
     }
     case WM_MOUSEMOVE:
-        if (FSelecting)
+        if (MouseSelecting())
             MoveCaret(PositionAt(x), true);
         break;
     case WM_LBUTTONUP:
-        if (FSelecting) {
-            FSelecting = false;
-            SetMouseCapture(false);
-        }
+        ReleaseSelection(*this);
         break;
     default:
         break;
@@ -472,10 +407,7 @@ void TCustomEdit::WndProc(TMessage& message)
         EditDefault(message);
         return;
     case WM_GETTEXT:
-        if (auto* out = reinterpret_cast<std::string*>(message.LParam)) {
-            *out = Gbk::ToUtf8(FText);
-            message.Result = static_cast<LRESULT>(out->size());
-        }
+        TextEditing::GetText(message, FText);
         return;
     case WM_SETTEXT:
         if (auto* text = reinterpret_cast<const std::string*>(message.LParam)) {
@@ -486,19 +418,16 @@ void TCustomEdit::WndProc(TMessage& message)
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         return;
-    case WM_NCHITTEST: {
-        TPoint p = ScreenToClient({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
-        message.Result = ClientRect().Contains(p) ? HTCLIENT : HTNOWHERE;
+    case WM_NCHITTEST:
+        message.Result = TextEditing::HitTest(*this, message.LParam);
         return;
-    }
     case WM_NCPAINT:
         if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && FBorderStyle == bsSingle)
             TextEditing::DrawSunkenEdge(*dc, {0, 0, Width(), Height()});
         return;
     case WM_SETCURSOR:
         TWinControl::WndProc(message);
-        if (LOWORD(static_cast<std::uintptr_t>(message.LParam)) == HTCLIENT && Cursor() == crDefault)
-            Mouse->SetShownCursor(crIBeam);
+        TextEditing::ShowTextCursor(*this, message.LParam);
         return;
     case EM_SETMARGINS:
         if (message.WParam & EC_LEFTMARGIN)
@@ -519,7 +448,7 @@ void TCustomEdit::WndProc(TMessage& message)
         return;
     case WM_KILLFOCUS:
         FTyping.Reset();
-        FSelecting = false;
+        CancelSelection();
         TWinControl::WndProc(message);
         Invalidate();
         return;
@@ -535,8 +464,7 @@ void TCustomEdit::WndProc(TMessage& message)
 
 TRect TCustomEdit::NonClientMargins() const
 {
-    int edge = FBorderStyle == bsSingle ? EdgeWidth : 0;
-    return {edge, edge, edge, edge};
+    return TextEditing::EdgeMargins(FBorderStyle == bsSingle);
 }
 
 TRect TCustomEdit::TextArea() const
@@ -648,12 +576,7 @@ void TCustomEdit::PaintWindow(TCanvas& dc)
     if (focus && SelLength() > 0) {
         int x1 = PositionX(SelStart());
         int x2 = PositionX(SelStart() + SelLength());
-        dc.Brush()->SetStyle(bsSolid);
-        dc.Brush()->SetColor(clHighlight);
-        dc.FillRect({x1, y, x2, y + textHeight});
-        dc.Font()->SetColor(clHighlightText);
-        dc.Brush()->SetStyle(bsClear);
-        dc.TextOut(x1, y, ShownPart(SelStart(), SelLength()));
+        TextEditing::DrawSelection(dc, {x1, y, x2, y + textHeight}, ShownPart(SelStart(), SelLength()));
     }
     if (focus) {
         int x = PositionX(FCaret);

@@ -5,6 +5,7 @@
 #include "Platform/VCL/Controls.h"
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/TextEditing.h"
+#include "Platform/VCL/TextSelection.h"
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
@@ -19,7 +20,7 @@ extern const TEnumInfo EditCharCaseInfo;
 // would pass MaxLength is cut to the whole characters that fit (a beep when none fits).
 // WM_CUT, WM_COPY, WM_PASTE and WM_CLEAR do what the clipboard keys do; a read-only edit only
 // copies, and a password edit never gives its text away.
-class TCustomEdit : public TWinControl {
+class TCustomEdit : public TWinControl, public TTextSelection {
     YJ_CLASS(TCustomEdit, TWinControl)
 public:
     explicit TCustomEdit(TComponent* owner);
@@ -50,24 +51,14 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool value) { FModified = value; }
 
-    // Byte positions in the GBK text.
-    int SelStart() const;
-    void SetSelStart(int value);
-    int SelLength() const;
-    void SetSelLength(int value);
-    // Selects from start to end (either order); the caret stands at end.
-    void SetSel(int start, int end);
-    int CaretPos() const { return FCaret; }
     std::string SelText() const;
     // Replaces the selection as typing would (MaxLength and CharCase apply; ReadOnly does not).
     void SetSelText(const std::string& value);
-    void SelectAll();
     void ClearSelection() { Perform(WM_CLEAR); }
     void CopyToClipboard() { Perform(WM_COPY); }
     void CutToClipboard() { Perform(WM_CUT); }
     void PasteFromClipboard() { Perform(WM_PASTE); }
-    // GBK byte length of the text.
-    int TextLength() const { return static_cast<int>(FText.size()); }
+    int TextLength() const override { return static_cast<int>(FText.size()); }
     // The text as the edit keeps it.
     const std::string& GbkText() const { return FText; }
     // A lead byte is waiting for its trail byte.
@@ -99,10 +90,10 @@ private:
     void KeyDownDefault(WORD key, TShiftState shift);
     void CharDefault(unsigned char ch);
     void MouseDefault(TMessage& message);
-    void MoveCaret(int pos, bool extend);
+    int Snap(int pos) const override;
+    void CaretMoved() override;
     int PrevBoundary(int pos) const;
     int NextBoundary(int pos) const;
-    int Snap(int pos) const;
     int WordLeft(int pos) const;
     int WordRight(int pos) const;
     std::string ShownPart(int start, int length) const;
@@ -114,8 +105,6 @@ private:
     bool CanGiveText() const { return FPasswordChar == 0; }
 
     std::string FText;
-    int FAnchor = 0;
-    int FCaret = 0;
     int FMaxLength = 0;
     bool FReadOnly = false;
     char FPasswordChar = 0;
@@ -129,7 +118,6 @@ private:
     bool FModified = false;
     TextEditing::TGbkTyping FTyping;
     bool FMouseFocusing = false;
-    bool FSelecting = false;
     int FScroll = 0;
     // x of every character boundary of the shown text, from the text area's left edge.
     std::vector<int> FBoundaryX;

@@ -5,10 +5,10 @@
 #include "Platform/Base/Gbk.h"
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Clipboard.h"
+#include "Platform/VCL/TextEditing.h"
 
 namespace {
 
-constexpr int EdgeWidth = TextEditing::SunkenEdgeWidth;
 constexpr int TextLeft = 2;
 
 // Every line break as CR LF, however the text had it.
@@ -119,16 +119,7 @@ int TCustomMemo::Snap(int pos) const
 {
     pos = std::clamp(pos, 0, TextLength());
     int line = LineFromChar(pos);
-    const std::string& text = FGbk[static_cast<std::size_t>(line)];
-    int column = std::min(pos - FStarts[static_cast<std::size_t>(line)], static_cast<int>(text.size()));
-    int boundary = 0;
-    while (boundary < column) {
-        int next = boundary + static_cast<int>(Gbk::CharSize(text, static_cast<std::size_t>(boundary)));
-        if (next > column)
-            break;
-        boundary = next;
-    }
-    return FStarts[static_cast<std::size_t>(line)] + boundary;
+    return LineIndex(line) + TextEditing::CharStart(FGbk[static_cast<std::size_t>(line)], pos - LineIndex(line));
 }
 
 int TCustomMemo::NextPos(int pos) const
@@ -137,7 +128,7 @@ int TCustomMemo::NextPos(int pos) const
     int column = pos - FStarts[static_cast<std::size_t>(line)];
     if (column >= LineLength(line))
         return line + 1 < static_cast<int>(FGbk.size()) ? FStarts[static_cast<std::size_t>(line) + 1] : pos;
-    return pos + static_cast<int>(Gbk::CharSize(FGbk[static_cast<std::size_t>(line)], static_cast<std::size_t>(column)));
+    return LineIndex(line) + TextEditing::NextChar(FGbk[static_cast<std::size_t>(line)], column);
 }
 
 int TCustomMemo::PrevPos(int pos) const
@@ -146,14 +137,6 @@ int TCustomMemo::PrevPos(int pos) const
     if (pos == FStarts[static_cast<std::size_t>(line)])
         return line > 0 ? FStarts[static_cast<std::size_t>(line) - 1] + LineLength(line - 1) : 0;
     return Snap(pos - 1);
-}
-
-void TCustomMemo::SetSel(int start, int end)
-{
-    FAnchor = Snap(start);
-    FCaret = Snap(end);
-    ScrollCaret();
-    Invalidate();
 }
 
 std::string TCustomMemo::SelText() const
@@ -212,16 +195,11 @@ void TCustomMemo::ReplaceSelection(const std::string& gbk)
 
 void TCustomMemo::Change()
 {
-    Perform(CM_TEXTCHANGED);
-    if (OnChange && !ComponentState().Contains(csLoading))
-        OnChange(this);
+    TextEditing::NotifyChange(*this, OnChange);
 }
 
-void TCustomMemo::MoveCaret(int pos, bool extend)
+void TCustomMemo::CaretMoved()
 {
-    FCaret = Snap(pos);
-    if (!extend)
-        FAnchor = FCaret;
     ScrollCaret();
     Invalidate();
 }
@@ -266,6 +244,10 @@ void TCustomMemo::KeyDownDefault(WORD key, TShiftState shift)
         target = std::clamp(target, 0, static_cast<int>(FGbk.size()) - 1);
         MoveCaret(LineIndex(target) + std::min(column, LineLength(target)), extend);
     };
+    if (UINT command = TextEditing::ClipboardKeyMessage(key, shift)) {
+        Perform(command);
+        return;
+    }
     switch (key) {
     case VK_LEFT:
         MoveCaret(PrevPos(FCaret), extend);
@@ -292,19 +274,11 @@ void TCustomMemo::KeyDownDefault(WORD key, TShiftState shift)
         MoveCaret(ctrl ? TextLength() : LineIndex(line) + LineLength(line), extend);
         break;
     case VK_DELETE:
-        if (extend) {
-            Perform(WM_CUT);
-        } else if (!FReadOnly) {
+        if (!FReadOnly) {
             if (SelLength() == 0)
                 FCaret = NextPos(FCaret);
             ReplaceSelection({});
         }
-        break;
-    case VK_INSERT:
-        if (ctrl)
-            Perform(WM_COPY);
-        else if (extend)
-            Perform(WM_PASTE);
         break;
     default:
         break;
@@ -324,18 +298,13 @@ void TCustomMemo::CharDefault(unsigned char ch)
             return;
         // A lead byte whose trail never came was dropped: this byte is handled as typed.
     }
+    if (UINT command = TextEditing::ClipboardCharMessage(ch)) {
+        Perform(command);
+        return;
+    }
     switch (ch) {
-    case 0x01:
+    case 0x01: // Ctrl+A
         SelectAll();
-        return;
-    case 0x03:
-        Perform(WM_COPY);
-        return;
-    case 0x16:
-        Perform(WM_PASTE);
-        return;
-    case 0x18:
-        Perform(WM_CUT);
         return;
     case 0x08:
         if (FReadOnly)
@@ -389,19 +358,14 @@ void TCustomMemo::MouseDefault(TMessage& message)
     case WM_LBUTTONDOWN:
         if (!Focused() && CanFocus())
             SetFocus();
-        MoveCaret(PositionAt(p), KeysToShiftState(message.WParam).Contains(ssShift));
-        FSelecting = true;
-        SetMouseCapture(true);
+        PressSelection(*this, PositionAt(p), KeysToShiftState(message.WParam).Contains(ssShift));
         break;
     case WM_MOUSEMOVE:
-        if (FSelecting)
+        if (MouseSelecting())
             MoveCaret(PositionAt(p), true);
         break;
     case WM_LBUTTONUP:
-        if (FSelecting) {
-            FSelecting = false;
-            SetMouseCapture(false);
-        }
+        ReleaseSelection(*this);
         break;
     default:
         break;
@@ -454,10 +418,7 @@ void TCustomMemo::WndProc(TMessage& message)
             ReplaceSelection({});
         return;
     case WM_GETTEXT:
-        if (auto* out = reinterpret_cast<std::string*>(message.LParam)) {
-            *out = Gbk::ToUtf8(Joined());
-            message.Result = static_cast<LRESULT>(out->size());
-        }
+        TextEditing::GetText(message, Joined());
         return;
     case WM_SETTEXT:
         if (auto* text = reinterpret_cast<const std::string*>(message.LParam)) {
@@ -470,19 +431,16 @@ void TCustomMemo::WndProc(TMessage& message)
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FWantReturns ? DLGC_WANTALLKEYS : 0);
         return;
-    case WM_NCHITTEST: {
-        TPoint p = ScreenToClient({GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)});
-        message.Result = ClientRect().Contains(p) ? HTCLIENT : HTNOWHERE;
+    case WM_NCHITTEST:
+        message.Result = TextEditing::HitTest(*this, message.LParam);
         return;
-    }
     case WM_SETCURSOR:
         TWinControl::WndProc(message);
-        if (LOWORD(static_cast<std::uintptr_t>(message.LParam)) == HTCLIENT && Cursor() == crDefault)
-            Mouse->SetShownCursor(crIBeam);
+        TextEditing::ShowTextCursor(*this, message.LParam);
         return;
     case WM_KILLFOCUS:
         FTyping.Reset();
-        FSelecting = false;
+        CancelSelection();
         TWinControl::WndProc(message);
         Invalidate();
         return;
@@ -502,8 +460,7 @@ void TCustomMemo::WndProc(TMessage& message)
 
 TRect TCustomMemo::NonClientMargins() const
 {
-    const int edge = FBorderStyle == bsSingle ? EdgeWidth : 0;
-    return {edge, edge, edge, edge};
+    return TextEditing::EdgeMargins(FBorderStyle == bsSingle);
 }
 
 void TCustomMemo::SetBorderStyle(TFormBorderStyle value)
@@ -535,12 +492,9 @@ void TCustomMemo::PaintWindow(TCanvas& dc)
         if (focus && from < to) {
             int x1 = ColumnX(line, from);
             int x2 = ColumnX(line, to);
-            dc.Brush()->SetStyle(bsSolid);
-            dc.Brush()->SetColor(clHighlight);
-            dc.FillRect({x1, y, x2, y + height});
-            dc.Font()->SetColor(clHighlightText);
-            dc.Brush()->SetStyle(bsClear);
-            dc.TextOut(x1, y, Gbk::ToUtf8(std::string_view(text).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+            TextEditing::DrawSelection(dc, {x1, y, x2, y + height},
+                                       Gbk::ToUtf8(std::string_view(text).substr(static_cast<std::size_t>(from),
+                                                                                 static_cast<std::size_t>(to - from))));
             dc.Font()->Assign(*Font());
         }
         if (focus && LineFromChar(FCaret) == line) {

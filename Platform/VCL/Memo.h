@@ -5,6 +5,7 @@
 #include "Platform/Base/StringList.h"
 #include "Platform/VCL/Controls.h"
 #include "Platform/VCL/Edit.h"
+#include "Platform/VCL/TextSelection.h"
 
 class TCustomMemo;
 
@@ -21,7 +22,7 @@ private:
 // single-line edit's: positions count bytes of that text and stand on character boundaries,
 // a line break counts two and is stepped over whole. Lines scroll by whole lines; the wheel
 // scrolls the system's wheel-scroll lines a notch. Lines are not wrapped.
-class TCustomMemo : public TWinControl {
+class TCustomMemo : public TWinControl, public TTextSelection {
     YJ_CLASS(TCustomMemo, TWinControl)
 public:
     explicit TCustomMemo(TComponent* owner);
@@ -40,19 +41,12 @@ public:
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle value);
 
-    int SelStart() const { return std::min(FAnchor, FCaret); }
-    int SelLength() const { return std::abs(FCaret - FAnchor); }
-    void SetSel(int start, int end);
-    void SetSelStart(int value) { SetSel(value, value); }
-    void SetSelLength(int value) { SetSel(SelStart(), SelStart() + std::max(0, value)); }
-    int CaretPos() const { return FCaret; }
     std::string SelText() const;
     void SetSelText(const std::string& value);
-    void SelectAll() { SetSel(0, TextLength()); }
     void CopyToClipboard() { Perform(WM_COPY); }
     void CutToClipboard() { Perform(WM_CUT); }
     void PasteFromClipboard() { Perform(WM_PASTE); }
-    int TextLength() const;
+    int TextLength() const override;
 
     // EM_LINEFROMCHAR, EM_LINEINDEX, EM_LINELENGTH: 0-based lines, byte positions.
     int LineFromChar(int pos) const;
@@ -82,8 +76,8 @@ private:
     void KeyDownDefault(WORD key, TShiftState shift);
     void CharDefault(unsigned char ch);
     void MouseDefault(TMessage& message);
-    void MoveCaret(int pos, bool extend);
-    int Snap(int pos) const;
+    int Snap(int pos) const override;
+    void CaretMoved() override;
     int NextPos(int pos) const;
     int PrevPos(int pos) const;
     int PositionAt(TPoint p);
@@ -93,15 +87,12 @@ private:
     // The lines as GBK and where each starts in the joined text, kept with the lines.
     std::vector<std::string> FGbk;
     std::vector<int> FStarts;
-    int FAnchor = 0;
-    int FCaret = 0;
     int FTopLine = 0;
     int FMaxLength = 0;
     bool FReadOnly = false;
     bool FWantReturns = true;
     TFormBorderStyle FBorderStyle = bsSingle;
     bool FEditing = false;
-    bool FSelecting = false;
     TextEditing::TGbkTyping FTyping;
     TCanvas FMeasure;
 };

@@ -4,7 +4,6 @@
 
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/SystemMetrics.h"
-#include "Platform/VCL/Input.h"
 
 namespace {
 
@@ -12,7 +11,10 @@ constexpr UINT SearchResetMs = 1500;
 
 } // namespace
 
-TQelCustomComboBox::TQelCustomComboBox(TComponent* owner) : TCustomComboBox(owner)
+TQelCustomComboBox::TQelCustomComboBox(TComponent* owner)
+    : TCustomComboBox(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption));
@@ -71,38 +73,12 @@ void TQelCustomComboBox::SetImageIndex(int value)
     Invalidate();
 }
 
-void TQelCustomComboBox::UpdateColors()
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    QelComboBoxDetail::TFlagScope scope(FInColorUpdate);
-    SetColor(!Enabled() ? FDisabledColor : FFocused ? FFocusColor : FNormalColor);
-}
-
 void TQelCustomComboBox::SetColor(TColor value)
 {
     if (value == TControl::Color())
         return;
     TControl::SetColor(value);
-    if (!FInColorUpdate) {
-        if (FFocusColor == FNormalColor)
-            FFocusColor = value;
-        FNormalColor = value;
-    }
-}
-
-void TQelCustomComboBox::SetDisabledColor(TColor value)
-{
-    FDisabledColor = value;
-    if (!Enabled())
-        UpdateColors();
-}
-
-void TQelCustomComboBox::SetFocusColor(TColor value)
-{
-    FFocusColor = value;
-    if (FFocused)
-        UpdateColors();
+    ColorChanged(value);
 }
 
 void TQelCustomComboBox::SetFlatButtons(bool value)
@@ -121,11 +97,6 @@ void TQelCustomComboBox::SetFrameColor(TColor value)
 {
     FFrameColor = value;
     Invalidate();
-}
-
-void TQelCustomComboBox::SetFrameController(TQelFrameController* value)
-{
-    FController.SetController(value);
 }
 
 void TQelCustomComboBox::SetFrameHotColor(TColor value)
@@ -227,11 +198,8 @@ void TQelCustomComboBox::Wheel(TMessage& message)
 
 void TQelCustomComboBox::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r' && !DroppedDown()) {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && !DroppedDown() && TabForEnter(*this, key))
         return;
-    }
     TCustomComboBox::KeyPress(key);
 }
 
@@ -317,12 +285,7 @@ void TQelCustomComboBox::WndProc(TMessage& message)
         UpdateColors();
         return;
     case CM_PARENTCOLORCHANGED:
-        if (ParentColor() && Parent()) {
-            TColor value = message.WParam ? static_cast<TColor>(message.LParam) : Parent()->Color();
-            if (FFocusColor == FNormalColor)
-                FFocusColor = value;
-            FNormalColor = value;
-        }
+        TakeParentColor(message);
         break;
     default:
         break;
@@ -383,7 +346,7 @@ void TQelCustomComboBox::PaintWindow(TCanvas& dc)
         c->Brush()->SetColor(TControl::Color());
         c->FillRect(button);
     }
-    DrawBorderSides(c, client, FFrameHotTrack && Hot() ? FFrameHotColor : FFrameColor, FFrameSides);
+    DrawBorderSides(c, client, FrameLineColor(Hot()), FFrameSides);
 }
 
 void TQelComboBox::DefineProperties(TPublisher<TQelComboBox>& published)

@@ -8,6 +8,7 @@
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
 #include "Source/Controls/Qel_Edits.h"
+#include "Source/Controls/Qel_StateColors.h"
 
 namespace QelComboBoxDetail {
 
@@ -38,7 +39,10 @@ enum TQelHotFlag { hfFocused, hfMouseOver };
 // character is typed, searched and removed whole. A lead byte whose trail byte never comes is
 // one byte and is dropped, and a list without items ignores every key that would select its
 // first item.
-class TQelCustomComboBox : public TCustomComboBox, public TBoundLabelHost {
+class TQelCustomComboBox : public TCustomComboBox,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS(TQelCustomComboBox, TCustomComboBox)
 public:
     explicit TQelCustomComboBox(TComponent* owner);
@@ -78,16 +82,9 @@ public:
     const std::string& SearchText() const { return FSearchText; }
 
     TColor GetColor() const { return TControl::Color(); }
-    void SetColor(TColor value);
-    TColor DisabledColor() const { return FDisabledColor; }
-    TColor FocusColor() const { return FFocusColor; }
+    void SetColor(TColor value) override;
     TColor FlatButtonColor() const { return FFlatButtonColor; }
-    TColor FrameColor() const { return FFrameColor; }
-    TColor FrameHotColor() const { return FFrameHotColor; }
-    bool FrameHotTrack() const { return FFrameHotTrack; }
-    TSides FrameSides() const { return FFrameSides; }
     bool FlatButtons() const { return FFlatButtons; }
-    TQelFrameController* FrameController() const { return FController.Controller(); }
     // Focused or under the mouse.
     bool Hot() const { return FFocused || FMouseOver; }
     TImageList* Images() const { return FImages; }
@@ -95,7 +92,6 @@ public:
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
 
-    virtual void UpdateColors();
     virtual void SetHotFlag(TQelHotFlag which, bool value);
     virtual void InvalidKeyBeep();
     virtual bool SearchAndSelect(const std::string& text, char key);
@@ -105,10 +101,7 @@ public:
     virtual void DoDeleteItem(TObject* itemData);
     virtual void SetFlatButtons(bool value);
     virtual void SetFlatButtonColor(TColor value);
-    virtual void SetDisabledColor(TColor value);
-    virtual void SetFocusColor(TColor value);
     virtual void SetFrameColor(TColor value);
-    virtual void SetFrameController(TQelFrameController* value);
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
@@ -132,6 +125,7 @@ protected:
     void ClickAndChange();
     // The key-press event for a key the search consumed.
     void FireKeyPress(char key);
+    bool ShowsFocusColor() const override { return FFocused; }
 
 private:
     void ListKeyDown(TMessage& message);
@@ -159,21 +153,12 @@ private:
     bool FReadOnly = false;
     std::string FSearchText;
     TTimer* FSearchTimer = nullptr;
-    TColor FNormalColor = clWindow;
-    TColor FFocusColor = clWindow;
-    TColor FDisabledColor = clBtnFace;
     TColor FFlatButtonColor = clWindow;
-    TColor FFrameColor = clBtnShadow;
-    TColor FFrameHotColor = clBtnShadow;
-    bool FFrameHotTrack = false;
-    TSides FFrameSides = AllSides;
     bool FFlatButtons = true;
-    TQelFrameControllerLink FController{*this};
     TImageList* FImages = nullptr;
     int FImageIndex = -1;
     bool FFocused = false;
     bool FMouseOver = false;
-    bool FInColorUpdate = false;
     bool FNoCompletion = false;
     bool FEnterPressed = false;
     bool FEscapeClosed = false;

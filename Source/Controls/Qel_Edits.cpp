@@ -6,7 +6,6 @@
 #include "Platform/Base/FloatFormat.h"
 #include "Platform/Base/NumConv.h"
 #include "Platform/Sys/SystemParams.h"
-#include "Platform/VCL/Input.h"
 
 const TEnumInfo LabelPositionInfo{"TLabelPosition", {"lpAbove", "lpLeft"}};
 
@@ -62,7 +61,10 @@ void TQelCustomEdit::DefineProperties(TPublisher<TQelCustomEdit>& published)
         .Event("OnChange", &E::OnChange, "TNotifyEvent");
 }
 
-TQelCustomEdit::TQelCustomEdit(TComponent* owner) : TCustomMaskEdit(owner)
+TQelCustomEdit::TQelCustomEdit(TComponent* owner)
+    : TCustomMaskEdit(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
@@ -90,20 +92,6 @@ std::string TQelCustomEdit::GetEditText() const
     return GetText();
 }
 
-void TQelCustomEdit::UpdateColors()
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    FInColorUpdate = true;
-    try {
-        SetColor(!Enabled() ? FDisabledColor : FFocused ? FFocusColor : FNormalColor);
-    } catch (...) {
-        FInColorUpdate = false;
-        throw;
-    }
-    FInColorUpdate = false;
-}
-
 TColor TQelCustomEdit::GetColor() const
 {
     return TControl::Color();
@@ -114,27 +102,9 @@ void TQelCustomEdit::SetColor(TColor value)
     if (value == TControl::Color())
         return;
     TControl::SetColor(value);
-    if (!FInColorUpdate) {
-        if (FFocusColor == FNormalColor)
-            FFocusColor = value;
-        FNormalColor = value;
-    }
+    ColorChanged(value);
     if (!ThemesEnabled())
         RedrawFrame();
-}
-
-void TQelCustomEdit::SetDisabledColor(TColor value)
-{
-    FDisabledColor = value;
-    if (!Enabled())
-        UpdateColors();
-}
-
-void TQelCustomEdit::SetFocusColor(TColor value)
-{
-    FFocusColor = value;
-    if (FFocused)
-        UpdateColors();
 }
 
 void TQelCustomEdit::SetHotFlag(bool viaMouse, bool active)
@@ -204,11 +174,6 @@ void TQelCustomEdit::SetFrameHotTrack(bool value)
     Invalidate();
 }
 
-void TQelCustomEdit::SetFrameController(TQelFrameController* value)
-{
-    FController.SetController(value);
-}
-
 void TQelCustomEdit::PlaceLabel()
 {
     PlaceBoundLabel(*this, std::nullopt);
@@ -242,11 +207,8 @@ void TQelCustomEdit::Loaded()
 
 void TQelCustomEdit::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r') {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && TabForEnter(*this, key))
         return;
-    }
     TCustomMaskEdit::KeyPress(key);
 }
 
@@ -256,8 +218,7 @@ void TQelCustomEdit::PaintFrame(TCanvas& dc)
 {
     if (ThemesEnabled())
         return;
-    DrawControlFrame(&dc, Width(), Height(), false, FFrameSides, FrameIsHot() ? FFrameHotColor : FFrameColor,
-                     TControl::Color());
+    PaintFlatFrame(dc, *this, FFocused || FMouseOver);
 }
 
 void TQelCustomEdit::WndProc(TMessage& message)
@@ -341,11 +302,7 @@ void TQelCustomEdit::WndProc(TMessage& message)
             FLabel->SetVisible(Visible());
         return;
     case CM_PARENTCOLORCHANGED:
-        if (ParentColor() && Parent()) {
-            TColor value = message.WParam ? static_cast<TColor>(message.LParam) : Parent()->Color();
-            if (FFocusColor == FNormalColor)
-                FFocusColor = value;
-            FNormalColor = value;
+        if (TakeParentColor(message)) {
             TCustomMaskEdit::WndProc(message);
             if (!ThemesEnabled())
                 RedrawFrame();

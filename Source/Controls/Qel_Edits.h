@@ -10,6 +10,9 @@
 #include "Source/Controls/Qel_Button.h"
 #include "Source/Controls/Qel_Common.h"
 #include "Source/Controls/Qel_Controller.h"
+#include "Source/Controls/Qel_FlatFrame.h"
+#include "Source/Controls/Qel_StateColors.h"
+#include "Source/Controls/Qel_TabOnEnter.h"
 
 // The glyph kinds of the button edit's buttons; every kind but bkCustom has a picture of the
 // module's own, named as its resource.
@@ -25,7 +28,10 @@ extern const TEnumInfo LabelPositionInfo;
 // The kit's single-line edit: a flat frame on the chosen sides painted in the non-client
 // area, colours by state (normal, focused, disabled), an optional hot frame, Enter as Tab
 // and a caption label left of or above it.
-class TQelCustomEdit : public TCustomMaskEdit, public TBoundLabelHost {
+class TQelCustomEdit : public TCustomMaskEdit,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS_PUBLISHED(TQelCustomEdit, TCustomMaskEdit)
 public:
     explicit TQelCustomEdit(TComponent* owner);
@@ -44,30 +50,19 @@ public:
     TAlignment Alignment() const { return FAlignment; }
     bool TabOnEnter() const { return FTabOnEnter; }
     void SetTabOnEnter(bool value) { FTabOnEnter = value; }
-    TColor DisabledColor() const { return FDisabledColor; }
-    TColor FocusColor() const { return FFocusColor; }
-    TColor FrameColor() const { return FFrameColor; }
-    TColor FrameHotColor() const { return FFrameHotColor; }
-    bool FrameHotTrack() const { return FFrameHotTrack; }
-    TSides FrameSides() const { return FFrameSides; }
-    TQelFrameController* FrameController() const { return FController.Controller(); }
     // The frame shows its hot colour now.
     bool FrameIsHot() const { return FFrameHotTrack && (FFocused || FMouseOver); }
 
     virtual std::string GetText() const;
     virtual void SetText(const std::string& value);
-    virtual void UpdateColors();
     virtual void SetHotFlag(bool viaMouse, bool active);
     virtual void RedrawFrame();
     virtual void GetTextRect(TRect& rect);
     virtual std::string GetEditText() const;
     virtual void SetAlignment(TAlignment value);
     virtual TColor GetColor() const;
-    virtual void SetColor(TColor value);
-    virtual void SetDisabledColor(TColor value);
-    virtual void SetFocusColor(TColor value);
+    void SetColor(TColor value) override;
     virtual void SetFrameColor(TColor value);
-    virtual void SetFrameController(TQelFrameController* value);
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
@@ -83,6 +78,7 @@ protected:
     void WndProc(TMessage& message) override;
     void KeyPress(char& key) override;
     void Loaded() override;
+    bool ShowsFocusColor() const override { return FFocused; }
 
 private:
     void PaintFrame(TCanvas& dc);
@@ -90,15 +86,6 @@ private:
     TAlignment FAlignment = taLeftJustify;
     bool FAllowNull = true;
     bool FTabOnEnter = false;
-    bool FInColorUpdate = false;
-    TColor FDisabledColor = clBtnFace;
-    TColor FFocusColor = clWindow;
-    TColor FNormalColor = clWindow;
-    TColor FFrameColor = clBtnShadow;
-    TColor FFrameHotColor = clBtnShadow;
-    TQelFrameControllerLink FController{*this};
-    bool FFrameHotTrack = false;
-    TSides FFrameSides = AllSides;
     bool FBorderHit = false;
     bool FFocused = false;
     bool FMouseOver = false;
@@ -179,7 +166,10 @@ using TQelClipboardChangeEvent = std::function<void(TObject* sender, bool hasSel
 // The multi-line twin of the kit's edit: the same frame and colours, its caption label (not
 // published) and the caret's line and column (1-based, in bytes of the line), reported after
 // every change, click and key.
-class TQelCustomMemo : public TCustomMemo, public TBoundLabelHost {
+class TQelCustomMemo : public TCustomMemo,
+    public TBoundLabelHost,
+    public TQelStateColors,
+    public TQelFlatFrame {
     YJ_CLASS_PUBLISHED(TQelCustomMemo, TCustomMemo)
 public:
     explicit TQelCustomMemo(TComponent* owner);
@@ -192,16 +182,8 @@ public:
     using TCustomMemo::SetCaption;
     bool TabOnEnter() const { return FTabOnEnter; }
     void SetTabOnEnter(bool value) { FTabOnEnter = value; }
-    TColor DisabledColor() const { return FDisabledColor; }
-    TColor FocusColor() const { return FFocusColor; }
-    TColor FrameColor() const { return FFrameColor; }
-    TColor FrameHotColor() const { return FFrameHotColor; }
-    bool FrameHotTrack() const { return FFrameHotTrack; }
-    TSides FrameSides() const { return FFrameSides; }
-    TQelFrameController* FrameController() const { return FController.Controller(); }
     bool FrameIsHot() const { return FFrameHotTrack && (Focused() || FMouseOver); }
 
-    virtual void UpdateColors();
     virtual void SetHotFlag(bool active);
     virtual void RedrawFrame();
     virtual int GetColumn() const;
@@ -209,11 +191,8 @@ public:
     virtual int GetLine() const;
     virtual void SetLine(int value);
     virtual TColor GetColor() const;
-    virtual void SetColor(TColor value);
-    virtual void SetDisabledColor(TColor value);
-    virtual void SetFocusColor(TColor value);
+    void SetColor(TColor value) override;
     virtual void SetFrameColor(TColor value);
-    virtual void SetFrameController(TQelFrameController* value);
     virtual void SetFrameHotColor(TColor value);
     virtual void SetFrameHotTrack(bool value);
     virtual void SetFrameSides(TSides value);
@@ -229,21 +208,13 @@ protected:
     void KeyPress(char& key) override;
     void Change() override;
     void Loaded() override;
+    bool ShowsFocusColor() const override { return Focused(); }
 
 private:
     void LineColNotify();
     void ClipboardNotify();
 
     bool FTabOnEnter = false;
-    bool FInColorUpdate = false;
-    TColor FDisabledColor = clBtnFace;
-    TColor FFocusColor = clWindow;
-    TColor FNormalColor = clWindow;
-    TColor FFrameColor = clBtnShadow;
-    TColor FFrameHotColor = clBtnShadow;
-    TQelFrameControllerLink FController{*this};
-    bool FFrameHotTrack = false;
-    TSides FFrameSides = AllSides;
     bool FMouseOver = false;
 };
 

@@ -1,7 +1,6 @@
 // The kit's memo, the multi-line member of Qel_Edits.
 #include "Platform/Sys/SystemParams.h"
 #include "Platform/VCL/Clipboard.h"
-#include "Platform/VCL/Input.h"
 #include "Source/Controls/Qel_Edits.h"
 
 void TQelCustomMemo::DefineProperties(TPublisher<TQelCustomMemo>& published)
@@ -24,7 +23,10 @@ void TQelCustomMemo::DefineProperties(TPublisher<TQelCustomMemo>& published)
         .Event("OnMouseWheelDown", &M::OnMouseWheelDown, "TMouseWheelUpDownEvent");
 }
 
-TQelCustomMemo::TQelCustomMemo(TComponent* owner) : TCustomMemo(owner)
+TQelCustomMemo::TQelCustomMemo(TComponent* owner)
+    : TCustomMemo(owner),
+      TQelStateColors(static_cast<TControl&>(*this)),
+      TQelFlatFrame(static_cast<TControl&>(*this))
 {
     TControlStyle style = ControlStyle();
     SetControlStyle(style.Exclude(csSetCaption).Include(csCaptureMouse));
@@ -68,15 +70,6 @@ void TQelCustomMemo::Loaded()
     TCustomMemo::Loaded();
     UpdateColors();
     LineColNotify();
-}
-
-void TQelCustomMemo::UpdateColors()
-{
-    if (ComponentState().Contains(csLoading))
-        return;
-    FInColorUpdate = true;
-    SetColor(!Enabled() ? FDisabledColor : Focused() ? FFocusColor : FNormalColor);
-    FInColorUpdate = false;
 }
 
 void TQelCustomMemo::SetHotFlag(bool active)
@@ -137,38 +130,15 @@ void TQelCustomMemo::SetColor(TColor value)
     if (value == TControl::Color())
         return;
     TControl::SetColor(value);
-    if (!FInColorUpdate) {
-        if (FFocusColor == FNormalColor)
-            FFocusColor = value;
-        FNormalColor = value;
-    }
+    ColorChanged(value);
     if (!ThemesEnabled())
         RedrawFrame();
-}
-
-void TQelCustomMemo::SetDisabledColor(TColor value)
-{
-    FDisabledColor = value;
-    if (!Enabled())
-        UpdateColors();
-}
-
-void TQelCustomMemo::SetFocusColor(TColor value)
-{
-    FFocusColor = value;
-    if (Focused())
-        UpdateColors();
 }
 
 void TQelCustomMemo::SetFrameColor(TColor value)
 {
     FFrameColor = value;
     RedrawFrame();
-}
-
-void TQelCustomMemo::SetFrameController(TQelFrameController* value)
-{
-    FController.SetController(value);
 }
 
 void TQelCustomMemo::SetFrameHotColor(TColor value)
@@ -214,11 +184,8 @@ void TQelCustomMemo::Change()
 
 void TQelCustomMemo::KeyPress(char& key)
 {
-    if (FTabOnEnter && key == '\r') {
-        key = 0;
-        Input::PostKeyDown(this, VK_TAB);
+    if (FTabOnEnter && TabForEnter(*this, key))
         return;
-    }
     TCustomMemo::KeyPress(key);
 }
 
@@ -228,8 +195,7 @@ void TQelCustomMemo::WndProc(TMessage& message)
     case WM_NCPAINT:
         TCustomMemo::WndProc(message);
         if (auto* dc = reinterpret_cast<TCanvas*>(message.WParam); dc && !ThemesEnabled())
-            DrawControlFrame(dc, Width(), Height(), false, FFrameSides, FrameIsHot() ? FFrameHotColor : FFrameColor,
-                             TControl::Color());
+            PaintFlatFrame(*dc, *this, Focused() || FMouseOver);
         return;
     case WM_MOUSEWHEEL: {
         // One line a notch, the system's wheel lines with Ctrl; never passed on.
@@ -271,12 +237,7 @@ void TQelCustomMemo::WndProc(TMessage& message)
         UpdateColors();
         return;
     case CM_PARENTCOLORCHANGED:
-        if (ParentColor() && Parent()) {
-            TColor value = message.WParam ? static_cast<TColor>(message.LParam) : Parent()->Color();
-            if (FFocusColor == FNormalColor)
-                FFocusColor = value;
-            FNormalColor = value;
-        }
+        TakeParentColor(message);
         TCustomMemo::WndProc(message);
         return;
     default:

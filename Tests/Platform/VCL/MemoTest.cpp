@@ -89,6 +89,23 @@ TEST_F(MemoTest, ReadOnlyCopiesButTakesNothing)
     EXPECT_EQ(Clipboard().AsText(), "keep");
 }
 
+TEST_F(MemoTest, TheClipboardKeysCutCopyAndPasteWholeCharactersAndLineBreaks)
+{
+    Memo->SetText("买入\r\nab");
+    Memo->SetSel(0, 6);
+    Input::Key(VK_DELETE, {ssShift});
+    EXPECT_EQ(Clipboard().AsText(), "买入\r\n");
+    EXPECT_EQ(Memo->Text(), "ab");
+    Input::Key(VK_END);
+    Input::Key(VK_INSERT, {ssShift});
+    EXPECT_EQ(Memo->Text(), "ab买入\r\n");
+    Memo->SetSel(2, 4);
+    Input::Key(VK_INSERT, {ssCtrl});
+    EXPECT_EQ(Clipboard().AsText(), "买");
+    Input::Key('V', {ssCtrl});
+    EXPECT_EQ(Memo->Text(), "ab买入\r\n") << "the selection pasted over itself";
+}
+
 TEST_F(MemoTest, PastedLineBreaksBecomeCrLf)
 {
     Clipboard().SetAsText("a\nb\rc");
