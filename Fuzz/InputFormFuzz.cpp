@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/FuzzWorld.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Gfx/TextRender.h"
@@ -69,44 +70,11 @@ constexpr WORD Keys[] = {VK_LEFT, VK_RIGHT, VK_HOME, VK_END,   VK_DELETE, VK_BAC
                          VK_UP,   VK_DOWN,  VK_F4,   VK_ESCAPE, VK_INSERT, VK_PRIOR, VK_NEXT,   'A',
                          'C',     'V',      'X',     '1',      VK_OEM_PERIOD, VK_OEM_MINUS, VK_SPACE};
 
-struct TWorld {
-    FakeClock Fake;
-    Clock* PreviousClock = Clock::Install(&Fake);
-    TWindowSystem System;
-    TWindowSystemScope Scope{System};
-    TScreen OwnScreen;
-    std::unique_ptr<TApplication> OwnApplication;
-    TSilentSoundDevice Silent;
-    TApplication* PreviousApplication = Application;
-    TScreen* PreviousScreen = Screen;
-
-    TWorld()
-    {
-        Screen = &OwnScreen;
-        OwnApplication = std::make_unique<TApplication>();
-        Application = OwnApplication.get();
-        Application->OnException = [](TObject*, const std::exception& e) {
-            std::fprintf(stderr, "handler raised: %s\n", e.what());
-            std::abort();
-        };
-        TextRender::SetTestFontForAll(true);
-        TSoundDevice::Install(&Silent);
-    }
-    ~TWorld()
-    {
-        TSoundDevice::Install(nullptr);
-        OwnApplication.reset();
-        Application = PreviousApplication;
-        Screen = PreviousScreen;
-        Clock::Install(PreviousClock);
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TWorld world;
+    TFuzzWorld world;
     Clipboard().Clear();
     InputFormTest::TInputForm form;
     form.Show();

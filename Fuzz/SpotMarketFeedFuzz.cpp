@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Fuzz/FuzzWorld.h"
 #include "Platform/Base/Clock.h"
 #include "Platform/Base/Gbk.h"
 #include "Platform/Base/NumConv.h"
@@ -35,32 +36,6 @@ bool PriceText(const std::string& text)
     return text == "--" || (TryStrToFloat(text, value) && value != 0);
 }
 
-struct TWorld {
-    FakeClock Fake;
-    Clock* PreviousClock = Clock::Install(&Fake);
-    TWindowSystem System;
-    TWindowSystemScope Scope{System};
-    TScreen OwnScreen;
-    std::unique_ptr<TApplication> OwnApplication;
-    TApplication* PreviousApplication = Application;
-    TScreen* PreviousScreen = Screen;
-
-    TWorld()
-    {
-        Screen = &OwnScreen;
-        OwnApplication = std::make_unique<TApplication>();
-        Application = OwnApplication.get();
-        TextRender::SetTestFontForAll(true);
-    }
-    ~TWorld()
-    {
-        OwnApplication.reset();
-        Application = PreviousApplication;
-        Screen = PreviousScreen;
-        Clock::Install(PreviousClock);
-    }
-};
-
 struct TTold {
     std::string Ware, Side, Price;
 };
@@ -69,7 +44,7 @@ struct TTold {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TWorld world;
+    TFuzzWorld world;
     TForm form(nullptr);
     auto* frame = TFrameBase::CreateFrame<TYJFrameSpotMarket>(&form, 0);
     std::vector<TTold> told;

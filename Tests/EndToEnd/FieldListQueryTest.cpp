@@ -21,6 +21,7 @@
 #include "Source/Units/uSocketPacket.h"
 #include "Source/Units/uXMLGrid.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/LoopbackMarket.h"
 #include "Tests/Support/DataSetRows.h"
 #include "Tests/Support/FakeModuleHost.h"
 #include "Tests/Support/LineLog.h"
@@ -54,13 +55,7 @@ class FieldListQueryTest : public testing::Test {
 protected:
     FieldListQueryTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Log = ServerLog.Sink();
-        options.Control = true;
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
-                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
-        Server->Start();
+        Server = EndToEnd::StartMarketServer(EndToEnd::ControlledOptions(Password, ServerLog.Sink()));
         Trade = OpenChannel("Trade");
         Control = OpenChannel("Operation");
 
@@ -82,17 +77,7 @@ protected:
     // Whatever a test did, no output it can see carries a password.
     void TearDown() override
     {
-        std::vector<std::string> seen = Host.HostLog;
-        for (const auto& status : Host.StatusLines)
-            seen.push_back(status.Text);
-        for (const auto& box : Host.Boxes)
-            seen.push_back(box.Text);
-        for (const auto& message : Log)
-            seen.push_back(message.Text);
-        for (const auto& line : ChannelLog.Copy())
-            seen.push_back(line);
-        for (const auto& line : ServerLog.Copy())
-            seen.push_back(line);
+        std::vector<std::string> seen = EndToEnd::VisibleOutput(Host, Log, ChannelLog, ServerLog);
         // A failure names the line without repeating the secret.
         for (std::string line : seen)
             for (const std::string& secret : {Password, WrongPassword})
@@ -106,29 +91,13 @@ protected:
 
     std::unique_ptr<TTcpChannel> OpenChannel(const std::string& name)
     {
-        TTcpChannelSettings settings;
-        settings.Address = Server->Address();
-        settings.RequestTimeoutMs = RequestTimeoutMs;
-        settings.ReconnectMinMs = 20;
-        settings.ReconnectMaxMs = 100;
-        auto channel = std::make_unique<TTcpChannel>(name, settings, ChannelLog.Sink(), WindowSystem());
-        channel->Open();
-        channel->WaitConnected(3000);
-        return channel;
+        return EndToEnd::OpenChannel(*Server, name, RequestTimeoutMs, ChannelLog.Sink(), WindowSystem());
     }
 
     // Pumps the UI thread's messages until done, for a bounded time.
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            ProcessMessages();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        ProcessMessages();
-        return done();
+        return EndToEnd::PumpUntil(WindowSystem(), done, limit);
     }
 
     // The switch comes from another connection, so it names the trader whose requests it hits.

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "MarketSim/Faults.h"
-#include "MarketSim/FieldListAnswers.h"
 #include "MarketSim/MarketData.h"
-#include "MarketSim/MarketDispatch.h"
-#include "MarketSim/Traders.h"
 #include "Platform/Base/Exception.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/FolderDispatch.h"
 
 namespace {
 
@@ -62,60 +59,11 @@ private:
     std::string FPath;
 };
 
-class TCapturingSession final : public TMarketSession {
-public:
-    int Id() const override { return 1; }
-    std::string PeerAddress() const override { return "127.0.0.1"; }
-    void Subscribe(std::uint16_t) override {}
-    void Unsubscribe(std::uint16_t) override {}
-    bool Subscribed(std::uint16_t) const override { return false; }
-    void Drop(const std::string&) override {}
-
-    std::vector<TWirePacket> Answers;
-
-protected:
-    void Write(std::string bytes, int) override
-    {
-        TWirePacket packet;
-        if (Wire::FromBytes(bytes, packet))
-            Answers.push_back(packet);
-    }
-};
-
-class TFolderContext final : public TMarketContext {
-public:
-    explicit TFolderContext(const std::string& folder)
-        : FTraders(TTraderTable::Load(folder)), FData(TMarketData::Load(folder))
-    {
-    }
-    std::size_t Push(const TWirePacket&) override { return 0; }
-    std::size_t PushToTrader(const std::string&, const TWirePacket&) override { return 0; }
-    TFaultTable& Faults() override { return FFaults; }
-    const TTraderTable& Traders() override { return FTraders; }
-    const TMarketData& MarketData() override { return FData; }
-    const std::optional<std::string>& RequiredPassword() override { return FPassword; }
-    void Log(const std::string&) override {}
-
-private:
-    TTraderTable FTraders;
-    TMarketData FData;
-    TFaultTable FFaults;
-    std::optional<std::string> FPassword;
-};
-
 // The answer to a query of T0001 (or the trader given) through the handlers, as on the wire.
 TWirePacket Ask(const std::string& folder, std::uint16_t code, const std::string& wareID,
                 const std::string& trader = "T0001")
 {
-    TFolderContext context(folder);
-    TMarketDispatch dispatch;
-    RegisterFieldListAnswers(dispatch);
-    TCapturingSession session;
-    TWirePacket request;
-    request.Code = code;
-    request.Body = "TRADERID=" + trader + "\x04TRADPWD=pw\x04WAREID=" + wareID + "\x04";
-    dispatch.Handle(session, context, request);
-    return session.Answers.size() == 1 ? session.Answers[0] : TWirePacket{0, "none", 0, {}, ""};
+    return EndToEnd::AskFieldListAnswers(folder, code, "TRADERID=" + trader + "\x04TRADPWD=pw\x04WAREID=" + wareID + "\x04");
 }
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -20,6 +20,7 @@
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/LoopbackMarket.h"
 #include "Tests/Support/LineLog.h"
 
 namespace {
@@ -43,23 +44,12 @@ protected:
         options.Log = ServerLog.Sink();
         options.Control = control;
         options.MaxBulk = 6 * 1024 * 1024;
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
-                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
-        Server->Start();
+        Server = EndToEnd::StartMarketServer(options);
     }
 
     std::unique_ptr<TTcpChannel> Connect(const std::string& name = "Trade", int timeoutMs = 3000, int heartbeatMs = 20000)
     {
-        TTcpChannelSettings s;
-        s.Address = Server->Address();
-        s.RequestTimeoutMs = timeoutMs;
-        s.HeartbeatMs = heartbeatMs;
-        s.ReconnectMinMs = 20;
-        s.ReconnectMaxMs = 100;
-        auto channel = std::make_unique<TTcpChannel>(name, s, ChannelLog.Sink(), UI);
-        channel->Open();
-        EXPECT_TRUE(channel->WaitConnected(3000));
-        return channel;
+        return EndToEnd::OpenChannel(*Server, name, timeoutMs, ChannelLog.Sink(), UI, heartbeatMs);
     }
 
     // Return code and body of the answer; "none" when there was none.
@@ -82,14 +72,7 @@ protected:
 
     bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            UI.ProcessMessages();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+        return EndToEnd::PumpUntil(UI, done, limit);
     }
 
     TWindowSystem UI;

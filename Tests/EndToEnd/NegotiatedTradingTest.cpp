@@ -23,6 +23,7 @@
 #include "Platform/Win/WindowSystem.h"
 #include "Source/Units/uSocketPacket.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/LoopbackMarket.h"
 #include "Tests/Support/LineLog.h"
 
 namespace {
@@ -79,14 +80,9 @@ class NegotiatedTradingTest : public testing::Test {
 protected:
     NegotiatedTradingTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Control = true;
-        options.Log = ServerLog.Sink();
+        TMarketServer::TOptions options = EndToEnd::ControlledOptions(Password, ServerLog.Sink());
         options.Clock = [] { return TradingDay(); };
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
-                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
-        Server->Start();
+        Server = EndToEnd::StartMarketServer(options);
         Trade1 = Open("Trade");
         Trade2 = Open("Trade");
         Market = Open("Market");
@@ -118,15 +114,7 @@ protected:
 
     std::unique_ptr<TTcpChannel> Open(const std::string& name, int timeoutMs = 3000)
     {
-        TTcpChannelSettings s;
-        s.Address = Server->Address();
-        s.RequestTimeoutMs = timeoutMs;
-        s.ReconnectMinMs = 20;
-        s.ReconnectMaxMs = 100;
-        auto channel = std::make_unique<TTcpChannel>(name, s, ChannelLog.Sink(), UI);
-        channel->Open();
-        EXPECT_TRUE(channel->WaitConnected(3000));
-        return channel;
+        return EndToEnd::OpenChannel(*Server, name, timeoutMs, ChannelLog.Sink(), UI);
     }
 
     // Return code and body (in UTF-8) of the answer; "none" and the channel's text without one.
@@ -183,15 +171,7 @@ protected:
 
     bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            UI.ProcessMessages();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        UI.ProcessMessages();
-        return done();
+        return EndToEnd::PumpUntil(UI, done, limit);
     }
 
     TWindowSystem UI;

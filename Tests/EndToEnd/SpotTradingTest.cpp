@@ -34,6 +34,7 @@
 #include "Source/Units/uSysLogManager.h"
 #include "Source/Units/uTradeInstances.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/LoopbackMarket.h"
 #include "Tests/Support/FakeModuleHost.h"
 #include "Tests/Support/JQSandbox.h"
 #include "Tests/Support/LineLog.h"
@@ -52,13 +53,7 @@ class SpotTradingTest : public testing::Test {
 protected:
     SpotTradingTest()
     {
-        TMarketServer::TOptions options;
-        options.RequiredPassword = Password;
-        options.Log = ServerLog.Sink();
-        options.Control = true;
-        Server = std::make_unique<TMarketServer>(options, TTraderTable::Load(EndToEnd::MarketData() + "/"),
-                                                 TMarketData::Load(EndToEnd::MarketData() + "/"));
-        Server->Start();
+        Server = EndToEnd::StartMarketServer(EndToEnd::ControlledOptions(Password, ServerLog.Sink()));
         Trade = OpenChannel("Trade");
         Market = OpenChannel("Market");
     }
@@ -99,17 +94,7 @@ protected:
     {
         FreeTradeInstances();
         fs::current_path(OldDir);
-        std::vector<std::string> seen = Host.HostLog;
-        for (const auto& status : Host.StatusLines)
-            seen.push_back(status.Text);
-        for (const auto& box : Host.Boxes)
-            seen.push_back(box.Text);
-        for (const auto& message : Log)
-            seen.push_back(message.Text);
-        for (const auto& line : ChannelLog.Copy())
-            seen.push_back(line);
-        for (const auto& line : ServerLog.Copy())
-            seen.push_back(line);
+        std::vector<std::string> seen = EndToEnd::VisibleOutput(Host, Log, ChannelLog, ServerLog);
         GetSysLogManager()->Flush();
         for (const auto& entry : fs::recursive_directory_iterator(Sandbox.Root()))
             if (entry.is_regular_file())
@@ -121,28 +106,12 @@ protected:
 
     std::unique_ptr<TTcpChannel> OpenChannel(const std::string& name)
     {
-        TTcpChannelSettings settings;
-        settings.Address = Server->Address();
-        settings.RequestTimeoutMs = 2000;
-        settings.ReconnectMinMs = 20;
-        settings.ReconnectMaxMs = 100;
-        auto channel = std::make_unique<TTcpChannel>(name, settings, ChannelLog.Sink(), WindowSystem());
-        channel->Open();
-        channel->WaitConnected(3000);
-        return channel;
+        return EndToEnd::OpenChannel(*Server, name, 2000, ChannelLog.Sink(), WindowSystem());
     }
 
     static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
     {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            ProcessMessages();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        ProcessMessages();
-        return done();
+        return EndToEnd::PumpUntil(WindowSystem(), done, limit);
     }
 
     // A fault switch acts on the connection that sets it: the trade channel's.

@@ -8,72 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "MarketSim/Faults.h"
-#include "MarketSim/FieldListAnswers.h"
 #include "MarketSim/MarketData.h"
-#include "MarketSim/MarketDispatch.h"
-#include "MarketSim/Traders.h"
 #include "Platform/Base/Exception.h"
 #include "Platform/Base/Files.h"
 #include "Platform/Base/Gbk.h"
 #include "Tests/EndToEnd/EndToEndSupport.h"
+#include "Tests/EndToEnd/FolderDispatch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TCapturingSession final : public TMarketSession {
-public:
-    int Id() const override { return 1; }
-    std::string PeerAddress() const override { return "127.0.0.1"; }
-    void Subscribe(std::uint16_t) override {}
-    void Unsubscribe(std::uint16_t) override {}
-    bool Subscribed(std::uint16_t) const override { return false; }
-    void Drop(const std::string&) override {}
-
-    std::vector<TWirePacket> Answers;
-
-protected:
-    void Write(std::string bytes, int) override
-    {
-        TWirePacket packet;
-        if (Wire::FromBytes(bytes, packet))
-            Answers.push_back(packet);
-    }
-};
-
-class TFolderContext final : public TMarketContext {
-public:
-    explicit TFolderContext(const std::string& folder)
-        : FTraders(TTraderTable::Load(folder)), FData(TMarketData::Load(folder))
-    {
-    }
-    std::size_t Push(const TWirePacket&) override { return 0; }
-    std::size_t PushToTrader(const std::string&, const TWirePacket&) override { return 0; }
-    TFaultTable& Faults() override { return FFaults; }
-    const TTraderTable& Traders() override { return FTraders; }
-    const TMarketData& MarketData() override { return FData; }
-    const std::optional<std::string>& RequiredPassword() override { return FPassword; }
-    void Log(const std::string&) override {}
-
-private:
-    TTraderTable FTraders;
-    TMarketData FData;
-    TFaultTable FFaults;
-    std::optional<std::string> FPassword;
-};
-
 TWirePacket Ask(const std::string& folder, std::uint16_t code, const std::string& body)
 {
-    TFolderContext context(folder);
-    TMarketDispatch dispatch;
-    RegisterFieldListAnswers(dispatch);
-    TCapturingSession session;
-    TWirePacket request;
-    request.Code = code;
-    request.Body = body;
-    dispatch.Handle(session, context, request);
-    return session.Answers.size() == 1 ? session.Answers[0] : TWirePacket{0, "none", 0, {}, ""};
+    return EndToEnd::AskFieldListAnswers(folder, code, body);
 }
 
 const std::string Identity = "TRADERID=T0001\x04TRADPWD=pw\x04";

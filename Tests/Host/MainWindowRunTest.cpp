@@ -15,7 +15,7 @@
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/StdCtrls.h"
 #include "Platform/Win/WindowSystem.h"
-#include "Tests/Host/XvfbServer.h"
+#include "Tests/Host/X11TestUser.h"
 
 #define Screen XlibScreen
 #include <X11/Xlib.h>
@@ -173,37 +173,14 @@ TEST_F(MainWindowRunTest, ShownTheRunEndsWhenTheTimeIsUpOrTheUserClosesTheWindow
     // The user closes the window as a window manager asks: the run ends with the application.
     Display* user = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(user, nullptr);
-    Atom protocols = XInternAtom(user, "WM_PROTOCOLS", False);
-    Atom deleteWindow = XInternAtom(user, "WM_DELETE_WINDOW", False);
-    Atom netName = XInternAtom(user, "_NET_WM_NAME", False);
     bool sent = false;
     HWND watcher = AllocateHWnd([&](TMessage& message) {
         if (message.Msg != WM_TIMER || sent)
             return;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(user, DefaultRootWindow(user), &root, &parent, &children, &count);
-        for (unsigned int i = 0; i < count && !sent; ++i) {
-            XTextProperty text{};
-            XWindowAttributes a{};
-            if (XGetTextProperty(user, children[i], &text, netName) && text.value) {
-                bool ours = std::string(reinterpret_cast<char*>(text.value), text.nitems) == "Main test";
-                XFree(text.value);
-                if (ours && XGetWindowAttributes(user, children[i], &a) && a.map_state == IsViewable) {
-                    XEvent e{};
-                    e.xclient.type = ClientMessage;
-                    e.xclient.window = children[i];
-                    e.xclient.message_type = protocols;
-                    e.xclient.format = 32;
-                    e.xclient.data.l[0] = static_cast<long>(deleteWindow);
-                    XSendEvent(user, children[i], False, NoEventMask, &e);
-                    XFlush(user);
-                    sent = true;
-                }
-            }
+        if (Window w = XvfbTest::TopLevelTitled(user, "Main test", true)) {
+            XvfbTest::RequestClose(user, w);
+            sent = true;
         }
-        if (children)
-            XFree(children);
     });
     SetTimer(watcher, 1, 20);
     options.LimitMs = 10000;

@@ -17,7 +17,7 @@
 #include "Platform/VCL/Forms.h"
 #include "Platform/VCL/StdCtrls.h"
 #include "Platform/Win/WindowSystem.h"
-#include "Tests/Host/XvfbServer.h"
+#include "Tests/Host/X11TestUser.h"
 
 #define Screen XlibScreen
 #include <X11/Xatom.h>
@@ -29,27 +29,13 @@
 
 namespace {
 
-constexpr int WaitMs = 5000;
-
-class X11PresenterTest : public ::testing::Test {
+class X11PresenterTest : public XvfbTest::TX11TestUser {
 protected:
     void SetUp() override
     {
-        Server = std::make_unique<XvfbTest::TXvfbServer>();
-        if (Server->Display().empty())
-            GTEST_SKIP() << Server->Failure() << ": the X11 presenter is not exercised";
-        User = XOpenDisplay(Server->Display().c_str());
-        ASSERT_NE(User, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(User, &event, &error, &major, &minor)) << "Xvfb without XTEST";
-
-        PreviousApplication = Application;
-        PreviousScreen = Screen;
-        Screen = &OwnScreen;
-        Application = OwnApplication.get();
-        Application->OnException = [this](TObject*, const std::exception& e) { Errors.push_back(e.what()); };
-        TextRender::SetTestFontForAll(true);
-
+        TX11TestUser::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         form = TForm::Create(nullptr);
         form->SetCaption("Presenter test");
         form->SetBounds(40, 30, 240, 160);
@@ -74,157 +60,31 @@ protected:
         edit->SetParent(form);
         edit->SetBounds(16, 84, 150, 22);
         edit->OnKeyDown = [this](TObject*, WORD& key, TShiftState) { KeysDown.push_back(key); };
-        Presenter = std::make_unique<TX11Presenter>(Server->Display(), [this](const std::string& line) {
-            Said.push_back(line);
-        });
+        StartPresenter();
     }
 
-    void TearDown() override
+    void FreeForms() override
     {
-        if (!User)
-            return;
         delete second;
         delete form;
-        Presenter.reset();
-        XCloseDisplay(User);
-        OwnApplication.reset();
-        Application = PreviousApplication;
-        Screen = PreviousScreen;
-        TextRender::SetTestFontForAll(false);
     }
 
-    // Runs the UI loop until the condition holds (bounded); the user's requests go out first.
-    bool PumpUntil(const std::function<bool()>& condition)
-    {
-        XSync(User, False);
-        return Loop.Run(WaitMs, condition) == THostUiLoop::TEnd::Stopped;
-    }
+    void ShowForm() { ShowAndWait(form); }
 
-    // Everything the presenter asked of the server is done and every event it got is handled.
-    void Settle()
-    {
-        Application->ProcessMessages();
-        for (int i = 0; i < 3; ++i) {
-            XSync(Presenter->XDisplay(), False);
-            Presenter->HandleEvents();
-            Application->ProcessMessages();
-        }
-        XSync(User, False);
-    }
+    Window FindByTitle(const std::string& title) { return XvfbTest::TopLevelTitled(User, title); }
 
-    bool Viewable(Window w)
-    {
-        XWindowAttributes a{};
-        return XGetWindowAttributes(User, w, &a) != 0 && a.map_state == IsViewable;
-    }
+    void AskToClose(Window w) { XvfbTest::RequestClose(User, w); }
 
-    void ShowForm()
-    {
-        form->Show();
-        Window w = Presenter->WindowOf(form);
-        ASSERT_NE(w, 0u);
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
-        Settle();
-    }
-
-    // The user's view: the top-level window whose title is the text, as a window list finds it.
-    Window FindByTitle(const std::string& title)
-    {
-        Window root = DefaultRootWindow(User), parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        Atom netName = XInternAtom(User, "_NET_WM_NAME", False);
-        if (!XQueryTree(User, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned int i = 0; i < count && !found; ++i) {
-            XTextProperty text{};
-            if (XGetTextProperty(User, children[i], &text, netName) && text.value) {
-                if (std::string(reinterpret_cast<char*>(text.value), text.nitems) == title)
-                    found = children[i];
-                XFree(text.value);
-            }
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    // The window's pixels as the server has them.
-    std::unique_ptr<TBitmap> ReadBack(Window w)
-    {
-        XWindowAttributes a{};
-        XGetWindowAttributes(User, w, &a);
-        XImage* image = XGetImage(User, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                                  AllPlanes, ZPixmap);
-        auto bitmap = std::make_unique<TBitmap>(a.width, a.height);
-        if (!image)
-            return bitmap;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                bitmap->ScanLine(y)[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return bitmap;
-    }
-
-    // The number of pixels where the window and the form's own bitmap differ (sizes must agree).
+    // The number of pixels where the window and the form's own bitmap differ (sizes must agree);
+    // the window's picture is kept beside the build for a look.
     int Differences(Window w, const std::string& pictureName)
     {
         form->PaintNow();
         Settle();
-        std::unique_ptr<TBitmap> shown = ReadBack(w);
-        ImageIO::SavePngFile(*shown, std::string(YJ_BINARY_DIR) + "/Tests/X11Presenter-" + pictureName + ".png");
-        TBitmap& own = form->Surface();
-        if (shown->Width() != own.Width() || shown->Height() != own.Height())
-            return -1;
-        int differ = 0;
-        for (int y = 0; y < own.Height(); ++y)
-            for (int x = 0; x < own.Width(); ++x)
-                if ((own.ScanLine(y)[x] & 0xFFFFFF) != shown->ScanLine(y)[x])
-                    ++differ;
-        return differ;
+        ImageIO::SavePngFile(*ReadBack(w), std::string(YJ_BINARY_DIR) + "/Tests/X11Presenter-" + pictureName + ".png");
+        return TX11TestUser::Differences(w, *form);
     }
 
-    // A point of a control's client area in root coordinates.
-    TPoint RootPointOf(TControl* control, int x, int y)
-    {
-        TPoint inForm = control->ClientToScreen({x, y});
-        int rootX = 0, rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(User, Presenter->WindowOf(form), DefaultRootWindow(User), inForm.X - form->Left(),
-                              inForm.Y - form->Top(), &rootX, &rootY, &child);
-        return {rootX, rootY};
-    }
-
-    void ClickAt(TPoint root, unsigned int button = 1)
-    {
-        XTestFakeMotionEvent(User, DefaultScreen(User), root.X, root.Y, CurrentTime);
-        XTestFakeButtonEvent(User, button, True, CurrentTime);
-        XTestFakeButtonEvent(User, button, False, CurrentTime);
-    }
-
-    void Key(KeySym keysym, bool shift = false)
-    {
-        KeyCode shiftCode = XKeysymToKeycode(User, XK_Shift_L);
-        KeyCode code = XKeysymToKeycode(User, keysym);
-        ASSERT_NE(code, 0) << "no key for " << keysym;
-        if (shift)
-            XTestFakeKeyEvent(User, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(User, code, True, CurrentTime);
-        XTestFakeKeyEvent(User, code, False, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(User, shiftCode, False, CurrentTime);
-    }
-
-    std::unique_ptr<XvfbTest::TXvfbServer> Server;
-    Display* User = nullptr;
-    TWindowSystem System;
-    TWindowSystemScope Scope{System};
-    TScreen OwnScreen;
-    std::unique_ptr<TApplication> OwnApplication = std::make_unique<TApplication>();
-    TApplication* PreviousApplication = nullptr;
-    TScreen* PreviousScreen = nullptr;
-    THostUiLoop Loop;
-    std::unique_ptr<TX11Presenter> Presenter;
     TForm* form = nullptr;
     TForm* second = nullptr;
     TButton* button = nullptr;
@@ -234,8 +94,6 @@ protected:
     int DoubleClicks = 0;
     int Wheel = 0;
     std::vector<WORD> KeysDown;
-    std::vector<std::string> Errors;
-    std::vector<std::string> Said;
 };
 
 TEST_F(X11PresenterTest, ShowsTheFormAsAWindowOfItsPixels)
@@ -277,9 +135,9 @@ TEST_F(X11PresenterTest, KeysTypeTheLayoutsCharactersIntoTheFocusedEdit)
     edit->SetFocus();
     Key(XK_a);
     Key(XK_b);
-    Key(XK_1, true);
+    Key(XK_1, XK_Shift_L);
     Key(XK_BackSpace);
-    Key(XK_c, true);
+    Key(XK_c, XK_Shift_L);
     Key(XK_Left);
     ASSERT_TRUE(PumpUntil([&] { return !KeysDown.empty() && KeysDown.back() == VK_LEFT; }));
     EXPECT_EQ(edit->Text(), "abC");
@@ -347,14 +205,7 @@ TEST_F(X11PresenterTest, TheCloseRequestClosesTheFormAndHidesTheWindow)
     Window w = Presenter->WindowOf(form);
     bool closed = false;
     form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(User, w, False, NoEventMask, &e);
+    AskToClose(w);
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
     EXPECT_FALSE(form->Visible());
     ASSERT_TRUE(PumpUntil([&] { return !Viewable(w); }));
@@ -435,14 +286,7 @@ TEST_F(X11PresenterTest, AModalDialogsOwnLoopServesTheDisplay)
         if (w == 0 || !Viewable(w))
             return;
         dialogWindow = w;
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(User, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(User, "WM_DELETE_WINDOW", False));
-        XSendEvent(User, w, False, NoEventMask, &e);
-        XFlush(User);
+        AskToClose(w);
     });
     SetTimer(watcher, 1, 20);
     ShowForm();

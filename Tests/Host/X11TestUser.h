@@ -26,6 +26,45 @@
 
 namespace XvfbTest {
 
+// The user's view: the first top-level window whose title (_NET_WM_NAME) is the text, as a window
+// list finds it, only a mapped one when viewableOnly; 0 without one.
+inline Window TopLevelTitled(Display* display, const std::string& title, bool viewableOnly = false)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XTextProperty text{};
+        if (XGetTextProperty(display, children[i], &text, netName) && text.value) {
+            XWindowAttributes a{};
+            if (std::string(reinterpret_cast<char*>(text.value), text.nitems) == title &&
+                (!viewableOnly || (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)))
+                found = children[i];
+            XFree(text.value);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window manager's request to close the window, as its close box sends it.
+inline void RequestClose(Display* display, Window w)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XFlush(display);
+}
+
 class TX11TestUser : public ::testing::Test {
 protected:
     static constexpr int WaitMs = 5000;
