@@ -85,10 +85,14 @@ TEST_F(X11MenuGrabTest, AnOpenMenuHoldsThePointerAndAClickElsewhereClosesIt)
     EXPECT_EQ(FormPresses, 0);
 
     // A press on the form itself closes the menu and goes no further either.
-    OpenMenu();
+    shown = OpenMenu();
     ClickAt(RootPointOf(form, 200, 20));
     ASSERT_TRUE(PumpUntil([&] { return !menu->IsOpen(); }));
     EXPECT_EQ(FormPresses, 0);
+    // The closed menu's window leaves the display before the next press, as it would long
+    // before a trader's next click; else that press could land on it.
+    Settle();
+    EXPECT_FALSE(Viewable(shown));
 
     // An item clicked runs once the menu has closed.
     shown = OpenMenu();
