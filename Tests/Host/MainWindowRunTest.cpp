@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Gfx/ImageIO.h"
@@ -173,6 +175,12 @@ TEST_F(MainWindowRunTest, ShownTheRunEndsWhenTheTimeIsUpOrTheUserClosesTheWindow
     // The user closes the window as a window manager asks: the run ends with the application.
     Display* user = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(user, nullptr);
+    // The first run's window goes with its connection; only the second run's may be asked.
+    for (int i = 0; i < 500 && XvfbTest::TopLevelTitled(user, "Main test", false); ++i) {
+        XSync(user, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(XvfbTest::TopLevelTitled(user, "Main test", false), 0u) << "the first run's window stayed";
     bool sent = false;
     HWND watcher = AllocateHWnd([&](TMessage& message) {
         if (message.Msg != WM_TIMER || sent)
