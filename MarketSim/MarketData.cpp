@@ -212,3 +212,17 @@ std::vector<std::vector<std::string>> TMarketData::DealsOf(const std::string& tr
             rows.push_back(deal.Values);
     return rows;
 }
+
+bool ReadWholeNumber(const std::string& text, long long& value)
+{
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 12)
+        return false;
+    value = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}

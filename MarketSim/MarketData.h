@@ -77,3 +77,6 @@ private:
     std::vector<std::vector<std::string>> FWareKinds;
     std::vector<std::vector<std::string>> FGoodsLots;
 };
+
+// A whole number of up to 12 digits, blanks around it allowed; false for anything else.
+bool ReadWholeNumber(const std::string& text, long long& value);

@@ -14,21 +14,6 @@ namespace {
 constexpr std::size_t WareLimitUp = 1, WareLimitDown = 2, WareMinTrade = 3, WareTick = 4, WareOnceNum = 5;
 constexpr std::size_t MaxBNum = 6, SpNum = 7, FnpBNum = 8, FspBNum = 9, SpBNum = 10;
 
-// Whole numbers of up to 12 digits, nothing else.
-bool ReadWhole(const std::string& text, long long& value)
-{
-    const std::string t = Trim(text);
-    if (t.empty() || t.size() > 12)
-        return false;
-    value = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
 enum class TPriceForm { Bad, Whole, Fraction };
 
 // The price × 100 the terminal sends ("465000", "1234.5"): whole cents, or a fraction of a cent,
@@ -39,7 +24,7 @@ TPriceForm ReadHundredfold(const std::string& text, long long& cents)
     const std::size_t point = t.find('.');
     const std::string whole = t.substr(0, point);
     const std::string fraction = point == std::string::npos ? std::string() : t.substr(point + 1);
-    if (!ReadWhole(whole, cents) || (point != std::string::npos && fraction.empty()))
+    if (!ReadWholeNumber(whole, cents) || (point != std::string::npos && fraction.empty()))
         return TPriceForm::Bad;
     bool zero = true;
     for (char c : fraction) {
@@ -59,7 +44,7 @@ long long CentsOf(const std::string& text)
 long long WholeOf(const std::string& text)
 {
     long long value = 0;
-    return ReadWhole(text, value) ? value : 0;
+    return ReadWholeNumber(text, value) ? value : 0;
 }
 
 std::string Numbered(char prefix, long long number)
@@ -155,7 +140,7 @@ TNegotiatedBook::TResult TNegotiatedBook::Place(const TMarketData& data, const T
         return Refuse("50003", "价格超出涨跌停板[" + ware[WareLimitDown] + "," + ware[WareLimitUp] + "]");
     long long volume = 0;
     const long long lot = std::max(1LL, WholeOf(ware[WareMinTrade]));
-    if (!ReadWhole(request.Volume, volume) || volume <= 0 || volume % lot != 0)
+    if (!ReadWholeNumber(request.Volume, volume) || volume <= 0 || volume % lot != 0)
         return Refuse("50005", "数量必须是" + std::to_string(lot) + "的正整数倍");
     const long long once = WholeOf(ware[WareOnceNum]);
     if (once > 0 && volume > once)

@@ -51,20 +51,6 @@ std::string Now(const char* format)
     return text;
 }
 
-bool ReadWhole(const std::string& text, long long& value)
-{
-    const std::string t = Trim(text);
-    if (t.empty() || t.size() > 12)
-        return false;
-    value = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
 long long CentsOf(const std::string& text)
 {
     long long cents = 0;
@@ -260,7 +246,7 @@ void TSpotBook::PlaceOrder(TMarketSession& session, TMarketContext& context, con
         return Refuse(session, request, "40002", "买卖方向无效");
     if (ware == nullptr)
         return Refuse(session, request, "20001", "商品[" + order.WareID + "]不存在");
-    if (!ReadWhole(SpotWire::Field(body, 60, 8), price) || !ReadWhole(SpotWire::Field(body, 68, 6), quantity))
+    if (!ReadWholeNumber(SpotWire::Field(body, 60, 8), price) || !ReadWholeNumber(SpotWire::Field(body, 68, 6), quantity))
         return Refuse(session, request, "40006", "价格或数量不是整数");
     if (order.OpenFlag != 'A' && order.OpenFlag != 'B' && order.OpenFlag != 'E')
         return Refuse(session, request, "40007", "订立转让标志无效");
@@ -338,7 +324,7 @@ void TSpotBook::DealList(TMarketSession& session, TMarketContext& context, const
             continue;
         const auto& v = listed.Values;  // CONTNO, ORDNO, WAREID, WARENAME, BUYORSAL, PRICE, CONTNUM, CONTTIME, ...
         long long quantity = 0;
-        ReadWhole(v[6], quantity);
+        ReadWholeNumber(v[6], quantity);
         std::string time = v[7];
         time.erase(std::remove(time.begin(), time.end(), ':'), time.end());
         TDeal deal{today, listed.TraderID, v[1], v[0], v[2], v[4].empty() ? 'B' : v[4][0], 'A', CentsOf(v[5]),
