@@ -70,7 +70,7 @@ std::string FindWareImage(const std::string& folder, const std::string& wareID);
 
 // The listing-trade quote panel of one ware: the sell and buy quotes of the listing market, the
 // five-level depth of each side, the queue of one side's listed orders (from which the order
-// entry picks), and the ware's brand, specification, delivery place and picture. It keeps the
+// entry picks), and the ware's brand, grade, delivery place and picture. It keeps the
 // latest record of every ware of each side and publishes each ware's best prices as the host
 // values "YJ.SpotMarket.<ware>.BP1" and ".SP1".
 class TYJFrameSpotMarket : public TJQFrameBase {

@@ -33,6 +33,7 @@
 #include "Tests/Support/GoldenPicture.h"
 #include "Tests/Support/JQSandbox.h"
 #include "Tests/Support/LineLog.h"
+#include "Tests/Platform/VCL/VclTestUtil.h"
 
 namespace {
 
@@ -42,18 +43,12 @@ using Lines = std::vector<std::string>;
 
 const std::string Password = "Main-pw#5425";
 
-class MainWindowEndToEndTest : public testing::Test {
+class MainWindowEndToEndTest : public testing::Test, protected VclTest::TOwnWorld {
 protected:
     MainWindowEndToEndTest()
     {
-        PreviousApplication = Application;
-        PreviousScreen = Screen;
-        Screen = &OwnScreen;
-        Application = OwnApplication.get();
-        Application->OnException = [this](TObject*, const std::exception& e) { Errors.push_back(e.what()); };
         // The maximised window takes the work area: small enough for a golden.
         OwnScreen.SetWorkAreaRect({0, 0, 960, 600});
-        TextRender::SetTestFontForAll(true);
 
         TMarketServer::TOptions options;
         options.RequiredPassword = Password;
@@ -72,10 +67,7 @@ protected:
         Trade.reset();
         Market.reset();
         Server.reset();
-        OwnApplication.reset();
-        Application = PreviousApplication;
-        Screen = PreviousScreen;
-        TextRender::SetTestFontForAll(false);
+        Restore();
     }
 
     void SetUp() override
@@ -177,13 +169,6 @@ protected:
         TestSupport::ExpectGolden(Form->Surface(), "Tests/EndToEnd/Goldens", name);
     }
 
-    TWindowSystem System;
-    TWindowSystemScope Scope{System};
-    TScreen OwnScreen;
-    std::unique_ptr<TApplication> OwnApplication = std::make_unique<TApplication>();
-    TApplication* PreviousApplication = nullptr;
-    TScreen* PreviousScreen = nullptr;
-    std::vector<std::string> Errors;
     TLines ServerLog;
     TLines ChannelLog;
     std::unique_ptr<TMarketServer> Server;

@@ -18,6 +18,7 @@
 #include "Platform/VCL/StdCtrls.h"
 #include "Platform/Win/WindowSystem.h"
 #include "Tests/Host/X11TestUser.h"
+#include "Tests/Platform/VCL/VclTestUtil.h"
 
 #define Screen XlibScreen
 #include <X11/Xlib.h>
@@ -52,24 +53,8 @@ std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
-class MainWindowRunTest : public ::testing::Test {
+class MainWindowRunTest : public ::testing::Test, protected VclTest::TOwnWorld {
 protected:
-    MainWindowRunTest()
-    {
-        PreviousApplication = Application;
-        PreviousScreen = Screen;
-        Screen = &OwnScreen;
-        Application = OwnApplication.get();
-        Application->OnException = [this](TObject*, const std::exception& e) { Errors.push_back(e.what()); };
-        TextRender::SetTestFontForAll(true);
-    }
-    ~MainWindowRunTest() override
-    {
-        OwnApplication.reset();
-        Application = PreviousApplication;
-        Screen = PreviousScreen;
-        TextRender::SetTestFontForAll(false);
-    }
 
     int Run(const TMetaClass& formClass, const TMainWindowOptions& options)
     {
@@ -109,13 +94,6 @@ protected:
         return std::string(YJ_BINARY_DIR) + "/Tests/MainWindowRun-" + name + ".png";
     }
 
-    TWindowSystem System;
-    TWindowSystemScope Scope{System};
-    TScreen OwnScreen;
-    std::unique_ptr<TApplication> OwnApplication = std::make_unique<TApplication>();
-    TApplication* PreviousApplication = nullptr;
-    TScreen* PreviousScreen = nullptr;
-    std::vector<std::string> Errors;
     std::vector<std::string> Said;
 };
 
